@@ -1,0 +1,2 @@
+// Placeholder; replaced by the demo program.
+int main() { return 0; }

@@ -1,0 +1,214 @@
+#include "device/device_conversions.h"
+
+#include <cstring>
+
+#include "exports/trace.h"
+
+namespace brisquel::device {
+namespace {
+
+using host::CopyFromHostString;
+using host::CopyRaw;
+using host::CopyToHostString;
+using vantoro::DeviceHeader;
+using vantoro::DeviceInfo;
+using vantoro::GigEDeviceInfo;
+using vantoro::Type4DeviceInfo;
+
+constexpr const char* kElementTrace =
+    "zubtest: DeviceInfoNum[%d], nMajorVer[%x],nMinor[%x], nMacAddrHigh[%x], nMacAddrLow[%x], "
+    "nTLayerType[%x], nIpCfgOption[%x], nIpCfgCurrent[%x], nCurrentIp[%x], nCurrentSubNetMask[%x], "
+    "nDefultGateWay[%x],  chManfacName[%x], chModelName[%x], chDeviceVersion[%x], "
+    "chManufacturerSpecificInfo[%x], chSerialNumber[%x], chUserDefinedName[%x], nNetExport[%x], "
+    "PointTochDeviceVerion[%I64x], PointTochDeviceVerionString[%s]\n";
+
+DeviceInfo ZeroRecord() {
+    DeviceInfo record;
+    std::memset(&record, 0, sizeof record);
+    return record;
+}
+
+// The header is the same 32 bytes on both sides, in either direction.
+template <typename From, typename To>
+void CopyHeader(const From& from, To& to) {
+    to.nMajorVer = from.nMajorVer;
+    to.nMinor = from.nMinor;
+    to.nMacAddrHigh = from.nMacAddrHigh;
+    to.nMacAddrLow = from.nMacAddrLow;
+    to.nTLayerType = from.nTLayerType;
+    CopyRaw(to.nReserved, from.nReserved);
+}
+
+// The GigE fields that both layouts carry under the same names; only the
+// offset of nNetExport differs between them (120 classic, 104 New).
+template <typename HostGigE>
+void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to) {
+    to.nIpCfgOption = from.nIpCfgOption;
+    to.nIpCfgCurrent = from.nIpCfgCurrent;
+    to.nCurrentIp = from.nCurrentIp;
+    to.nCurrentSubNetMask = from.nCurrentSubNetMask;
+    to.nDefultGateWay = from.nDefultGateWay;
+    CopyFromHostString(from.chManfacName, to.chManfacName);
+    CopyFromHostString(from.chModelName, to.chModelName);
+    CopyFromHostString(from.chDeviceVersion, to.chDeviceVersion);
+    CopyFromHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo);
+    CopyFromHostString(from.chSerialNumber, to.chSerialNumber);
+    CopyFromHostString(from.chUserDefinedName, to.chUserDefinedName);
+    to.nNetExport = from.nNetExport;
+}
+
+template <typename HostGigE>
+void GigEToHost(const GigEDeviceInfo& from, HostGigE& to) {
+    to.nIpCfgOption = from.nIpCfgOption;
+    to.nIpCfgCurrent = from.nIpCfgCurrent;
+    to.nCurrentIp = from.nCurrentIp;
+    to.nCurrentSubNetMask = from.nCurrentSubNetMask;
+    to.nDefultGateWay = from.nDefultGateWay;
+    CopyToHostString(from.chManfacName, to.chManfacName);
+    CopyToHostString(from.chModelName, to.chModelName);
+    CopyToHostString(from.chDeviceVersion, to.chDeviceVersion);
+    CopyToHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo);
+    CopyToHostString(from.chSerialNumber, to.chSerialNumber);
+    CopyToHostString(from.chUserDefinedName, to.chUserDefinedName);
+    to.nNetExport = from.nNetExport;
+}
+
+// The type-4 fields that both layouts carry: the eight texts sit at 56..112
+// in the classic layout and at 48..104 in the New one.
+template <typename HostType4>
+void Type4FromHost(const HostType4& from, Type4DeviceInfo& to) {
+    to.nType4Byte1 = from.nType4Byte1;
+    to.nType4Byte2 = from.nType4Byte2;
+    to.nType4Byte3 = from.nType4Byte3;
+    to.nType4Byte4 = from.nType4Byte4;
+    to.nType4Word1 = from.nType4Word1;
+    to.nType4Word2 = from.nType4Word2;
+    to.nType4Dword1 = from.nType4Dword1;
+    for (int k = 0; k < 8; ++k) {
+        CopyFromHostString(from.chType4Text[k], to.chType4Text[k]);
+    }
+    to.nType4Dword2 = from.nType4Dword2;
+}
+
+template <typename HostType4>
+void Type4ToHost(const Type4DeviceInfo& from, HostType4& to) {
+    to.nType4Byte1 = from.nType4Byte1;
+    to.nType4Byte2 = from.nType4Byte2;
+    to.nType4Byte3 = from.nType4Byte3;
+    to.nType4Byte4 = from.nType4Byte4;
+    to.nType4Word1 = from.nType4Word1;
+    to.nType4Word2 = from.nType4Word2;
+    to.nType4Dword1 = from.nType4Dword1;
+    for (int k = 0; k < 8; ++k) {
+        CopyToHostString(from.chType4Text[k], to.chType4Text[k]);
+    }
+    to.nType4Dword2 = from.nType4Dword2;
+}
+
+// The trace point of each element, fed with the element's slots in their
+// GigE reading as they stand before the element is filled. The handles are
+// passed as values only; nothing behind them is read.
+template <typename HostGigE>
+void TraceElement(uint64_t capacity, const HostGigE& e) {
+    TraceLog(kElementTrace, capacity, e.stHeader.nMajorVer, e.stHeader.nMinor, e.stHeader.nMacAddrHigh,
+             e.stHeader.nMacAddrLow, e.stHeader.nTLayerType, e.nIpCfgOption, e.nIpCfgCurrent, e.nCurrentIp,
+             e.nCurrentSubNetMask, e.nDefultGateWay, e.chManfacName, e.chModelName, e.chDeviceVersion,
+             e.chManufacturerSpecificInfo, e.chSerialNumber, e.chUserDefinedName, e.nNetExport,
+             e.chDeviceVersion, e.chDeviceVersion);
+}
+
+}  // namespace
+
+DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster) {
+    DeviceInfo record = ZeroRecord();
+    CopyHeader(cluster.stHeader, record.stHeader);
+    switch (cluster.stHeader.nTLayerType) {
+        case vantoro::kTransportGigE:
+            GigEFromHost(cluster.stGigE, record.stSpecialInfo.stGigEInfo);
+            break;
+        case vantoro::kTransportType4:
+            Type4FromHost(cluster.stType4, record.stSpecialInfo.stType4Info);
+            break;
+        default:
+            break;  // any other transport travels as its header alone
+    }
+    return record;
+}
+
+DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster) {
+    DeviceInfo record = ZeroRecord();
+    CopyHeader(cluster.stHeader, record.stHeader);
+    switch (cluster.stHeader.nTLayerType) {
+        case vantoro::kTransportGigE: {
+            GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
+            GigEFromHost(cluster.stGigE, gige);
+            CopyRaw(gige.nReserved, cluster.stGigE.nReserved);
+            break;
+        }
+        case vantoro::kTransportType4: {
+            Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
+            Type4FromHost(cluster.stType4, type4);
+            type4.nType4Dword3 = cluster.stType4.nType4Dword3;
+            CopyRaw(type4.nReserved, cluster.stType4.nReserved);
+            break;
+        }
+        default:
+            break;
+    }
+    return record;
+}
+
+void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element) {
+    CopyHeader(record.stHeader, element.stHeader);
+    switch (record.stHeader.nTLayerType) {
+        case vantoro::kTransportGigE:
+            GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE);
+            break;
+        case vantoro::kTransportType4:
+            Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4);
+            break;
+        default:
+            break;
+    }
+}
+
+void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element) {
+    CopyHeader(record.stHeader, element.stHeader);
+    switch (record.stHeader.nTLayerType) {
+        case vantoro::kTransportGigE: {
+            const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
+            GigEToHost(gige, element.stGigE);
+            CopyRaw(element.stGigE.nReserved, gige.nReserved);
+            break;
+        }
+        case vantoro::kTransportType4: {
+            const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
+            Type4ToHost(type4, element.stType4);
+            element.stType4.nType4Dword3 = type4.nType4Dword3;
+            CopyRaw(element.stType4.nReserved, type4.nReserved);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
+    return host::FillHostArray<HostDeviceCluster>(
+        list.nDeviceCount, list.pDevices, vantoro::kMaxListEntries, array,
+        [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity) {
+            TraceElement(capacity, element.stGigE);
+            DeviceInfoToHostCluster(record, element);
+        });
+}
+
+uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
+    return host::FillHostArray<HostDeviceClusterNew>(
+        list.nDeviceCount, list.pDevices, vantoro::kMaxListEntries, array,
+        [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity) {
+            TraceElement(capacity, element.stGigE);
+            DeviceInfoToHostClusterNew(record, element);
+        });
+}
+
+}  // namespace brisquel::device

@@ -1,0 +1,25 @@
+// Trace facility. Trace points hand a format and values to TraceLog, which
+// discards them: a release build of the adapter reports nothing. The
+// argument lists therefore carry no behaviour and are never formatted.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+
+namespace brisquel {
+
+void TraceLog(const char* format, ...);
+
+// Formats into a 512-byte buffer and hands it to the debugger output
+// (OutputDebugStringA on Windows, standard error elsewhere). A message that
+// needs more room is cut at 511 characters, never written past the buffer.
+// Nothing in the library calls it; it is there for a developer's session.
+void DebugOutputLog(const char* format, ...);
+
+inline constexpr std::size_t kDebugOutputSize = 512;
+
+// The bounded formatting step of DebugOutputLog, kept apart so that its
+// truncation can be tested. Always zero-terminates the buffer.
+void FormatDebugOutput(char (&buffer)[kDebugOutputSize], const char* format, std::va_list args);
+
+}  // namespace brisquel

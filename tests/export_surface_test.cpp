@@ -1,0 +1,135 @@
+// The export surface as a host binds it: all 32 names resolve through the
+// platform's loader, exports not yet carried refuse without side effects,
+// and null pointers are refused before the camera library is called.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "brisquel.h"
+#include "support/host_fixture.h"
+#include "vantoro_sim/control.h"
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
+
+namespace {
+
+const char* const kExportNames[] = {
+    "BRQ_ConvertPixelType", "BRQ_ConvertRGB24ToRGB32", "BRQ_CreateHandle", "BRQ_CreateHandleByGenTL",
+    "BRQ_CreateHandleNew", "BRQ_CreateHandleWithoutLog", "BRQ_CreateHandleWithoutLogNew",
+    "BRQ_DisplayOneFrame", "BRQ_EnumDevices", "BRQ_EnumDevicesByGenTL", "BRQ_EnumDevicesEx",
+    "BRQ_EnumDevicesEx2", "BRQ_EnumDevicesExNew", "BRQ_EnumDevicesNew", "BRQ_EnumInterfacesByGenTL",
+    "BRQ_FileAccessRead", "BRQ_FileAccessWrite", "BRQ_GIGE_GetMulticastStatus",
+    "BRQ_GIGE_GetMulticastStatusNew", "BRQ_GIGE_IssueActionCommand", "BRQ_GetAllMatchInfo",
+    "BRQ_GetDeviceInfo", "BRQ_GetDeviceInfoNew", "BRQ_GetStringValue", "BRQ_InputOneFrame",
+    "BRQ_IsDeviceAccessible", "BRQ_IsDeviceAccessibleNew", "BRQ_SaveImage", "BRQ_SaveImageEx2",
+    "BRQ_SaveImageToFile", "BRQ_SavePointCloudData", "BRQ_StartRecord",
+};
+
+TEST(ExportSurface, AllNamesResolveByName) {
+#if defined(_WIN32)
+    HMODULE module = LoadLibraryA("Brisquel.dll");
+    ASSERT_NE(module, nullptr);
+    for (const char* name : kExportNames) {
+        EXPECT_NE(reinterpret_cast<void*>(GetProcAddress(module, name)), nullptr) << name;
+    }
+    // Ordinals follow the alphabetical order of the names.
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))),
+              reinterpret_cast<void*>(GetProcAddress(module, "BRQ_ConvertPixelType")));
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(32))),
+              reinterpret_cast<void*>(GetProcAddress(module, "BRQ_StartRecord")));
+    FreeLibrary(module);
+#else
+    void* module = dlopen("libBrisquel.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    for (const char* name : kExportNames) {
+        EXPECT_NE(dlsym(module, name), nullptr) << name;
+    }
+    dlclose(module);
+#endif
+    EXPECT_EQ(std::size(kExportNames), 32u);
+}
+
+// Exports whose conversions this build does not carry must not pretend.
+TEST(ExportSurface, PendingExportsRefuseWithoutCallingTheLibrary) {
+    vsim::ScriptScope script;
+    uint8_t cluster[256] = {};
+    int32_t count = 7;
+    brqtest::TestArray array(2, 64);
+    const auto before = array.snapshot();
+    void* handle = nullptr;
+    const uint32_t statuses[] = {
+        BRQ_ConvertPixelType(nullptr, cluster, cluster, cluster),
+        BRQ_CreateHandleByGenTL(&handle, cluster),
+        BRQ_DisplayOneFrame(nullptr, cluster, cluster, cluster),
+        BRQ_EnumDevicesByGenTL(cluster, &count, array.handle()),
+        BRQ_EnumInterfacesByGenTL(&count, array.handle(), "producer.cti"),
+        BRQ_FileAccessRead(nullptr, cluster, cluster, cluster),
+        BRQ_FileAccessWrite(nullptr, cluster, cluster, cluster),
+        BRQ_GIGE_IssueActionCommand(cluster, cluster, &count, array.handle()),
+        BRQ_GetAllMatchInfo(nullptr, cluster, cluster),
+        BRQ_GetStringValue(nullptr, "DeviceModelName", cluster),
+        BRQ_InputOneFrame(nullptr, cluster, cluster),
+        BRQ_SaveImage(cluster, cluster, cluster),
+        BRQ_SaveImageEx2(nullptr, cluster, cluster, cluster),
+        BRQ_SaveImageToFile(nullptr, cluster, cluster, "image.bmp"),
+        BRQ_SavePointCloudData(nullptr, cluster, cluster, cluster),
+        BRQ_StartRecord(nullptr, cluster, cluster),
+    };
+    for (uint32_t status : statuses) {
+        EXPECT_EQ(status, BRQ_ERR_NOT_IMPLEMENTED);
+    }
+    EXPECT_EQ(vsim::CallCount(), 0u);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(array.snapshot(), before);
+}
+
+TEST(ExportSurface, NullClusterIsRefusedBeforeTheLibrary) {
+    vsim::ScriptScope script;
+    void* handle = nullptr;
+    uint32_t multicast = 0;
+    EXPECT_EQ(BRQ_CreateHandle(&handle, nullptr), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_CreateHandleNew(&handle, nullptr), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_CreateHandleWithoutLog(&handle, nullptr), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_CreateHandleWithoutLogNew(&handle, nullptr), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_GetDeviceInfo(nullptr, nullptr), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_GetDeviceInfoNew(nullptr, nullptr), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_GIGE_GetMulticastStatus(nullptr, &multicast), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_GIGE_GetMulticastStatusNew(nullptr, &multicast), ERR_INVALID_PARAMETER);
+    EXPECT_EQ(BRQ_IsDeviceAccessible(nullptr, 1), 0);
+    EXPECT_EQ(BRQ_IsDeviceAccessibleNew(nullptr, 1), 0);
+    EXPECT_EQ(vsim::CallCount(), 0u);
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST(ExportSurface, EnumerationRefusesNullCountOrArray) {
+    vsim::ScriptScope script;
+    brqtest::TestArray array(4, BRQ_DEVICE_CLUSTER_STRIDE);
+    const auto before = array.snapshot();
+    HostArrayBlock* noBlock = nullptr;
+    int32_t count = 7;
+    using Enumerate = uint32_t (*)(int32_t*, HostArray);
+    const Enumerate exports[] = {
+        [](int32_t* n, HostArray a) { return BRQ_EnumDevices(1, n, a); },
+        [](int32_t* n, HostArray a) { return BRQ_EnumDevicesNew(1, n, a); },
+        [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx(1, n, a, nullptr); },
+        [](int32_t* n, HostArray a) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); },
+        [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); },
+    };
+    for (Enumerate enumerate : exports) {
+        EXPECT_EQ(enumerate(nullptr, array.handle()), ERR_INVALID_PARAMETER);
+        EXPECT_EQ(enumerate(&count, nullptr), ERR_INVALID_PARAMETER);
+        EXPECT_EQ(enumerate(&count, &noBlock), ERR_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(vsim::CallCount(), 0u);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(array.snapshot(), before);
+}
+
+}  // namespace

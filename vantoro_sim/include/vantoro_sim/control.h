@@ -1,0 +1,97 @@
+// Control surface of the stand-in camera library, for tests and benchmarks.
+//
+// The stand-in answers every VTR_ call in one of two modes, chosen per
+// thread:
+// - simulation (the default): a small camera system with a built-in
+//   inventory (see inventory.cpp);
+// - scripted: each call takes the next queued Reply (a default Reply, status
+//   0 and nothing written, when the queue is empty) and is logged with a
+//   byte-for-byte copy of the record it received.
+// Script and log belong to the calling thread, so concurrent tests do not
+// see each other's calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(_WIN32)
+#  if defined(VANTORO_BUILDING)
+#    define VSIM_API __declspec(dllexport)
+#  else
+#    define VSIM_API __declspec(dllimport)
+#  endif
+#else
+#  define VSIM_API __attribute__((visibility("default")))
+#endif
+
+namespace vsim {
+
+inline constexpr std::size_t kListSlots = 256;
+inline constexpr std::size_t kMaxRecordBytes = 2056;  // the largest record: a 256-slot list
+
+// What the next call on this thread does.
+struct Reply {
+    uint32_t status = 0;
+    uint8_t accessible = 0;  // result of VTR_IsDeviceAccessible
+
+    bool storeHandle = false;  // store `handle` through the &H argument
+    void* handle = nullptr;
+
+    // Lists (devices, GenTL interfaces, GenTL devices): the count the
+    // library reports and the entry pointers it leaves in the slots. The
+    // records pointed to belong to the test and must outlive the call.
+    bool fillList = false;
+    uint32_t listCount = 0;
+    const void* listEntries[kListSlots] = {};
+
+    // Action-command results: count and first of a contiguous array.
+    bool fillResults = false;
+    uint32_t resultCount = 0;
+    const void* results = nullptr;
+
+    // Bytes the library writes into the record it received, at an offset.
+    uint32_t patchOffset = 0;
+    uint32_t patchLength = 0;
+    uint8_t patch[kMaxRecordBytes] = {};
+
+    // Bytes written through the call's pass-through output pointer
+    // (VTR_GIGE_GetMulticastStatus).
+    uint32_t outputLength = 0;
+    uint8_t output[16] = {};
+};
+
+// One call as the library received it.
+struct Call {
+    char function[48];
+    std::size_t recordSize;              // bytes copied into `record`
+    uint8_t record[kMaxRecordBytes];     // the record as handed over
+    std::size_t argCount;
+    uintptr_t args[4];                   // every argument, in call order (pointers as values)
+};
+
+// Enter scripted mode on this thread, with an empty queue and an empty log.
+VSIM_API void BeginScript();
+// Leave scripted mode on this thread: back to the simulated inventory.
+VSIM_API void EndScript();
+// Queue the reply for the next call on this thread.
+VSIM_API void Push(const Reply& reply);
+// Logging in scripted mode is on by default; benchmarks switch it off.
+VSIM_API void SetLogging(bool enabled);
+VSIM_API std::size_t CallCount();
+VSIM_API const Call& CallAt(std::size_t index);
+
+// Statuses of the simulated system.
+inline constexpr uint32_t kErrNoDevice = 0x80000007u;     // no such device in the inventory
+inline constexpr uint32_t kErrBadHandle = 0x80000000u;    // not a handle this library issued
+inline constexpr uint32_t kErrParameter = 0x80000004u;    // a required pointer was null
+
+// Keeps a test's thread in scripted mode for one scope.
+class ScriptScope {
+public:
+    ScriptScope() { BeginScript(); }
+    ~ScriptScope() { EndScript(); }
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+};
+
+}  // namespace vsim
