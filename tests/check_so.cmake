@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Checks what libBrisquel.so exports (exactly the names in NAMES, and no
 # other defined symbol), that it needs libVantoro.so, and that it carries no
 # DT_RPATH (which would outrank LD_LIBRARY_PATH).

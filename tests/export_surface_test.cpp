@@ -35,14 +35,15 @@ TEST(ExportSurface, AllNamesResolveByName) {
 #if defined(_WIN32)
     HMODULE module = LoadLibraryA("Brisquel.dll");
     ASSERT_NE(module, nullptr);
-    for (const char* name : kExportNames) {
-        EXPECT_NE(reinterpret_cast<void*>(GetProcAddress(module, name)), nullptr) << name;
+    // Ordinals 1 to 32 follow the alphabetical order of the names.
+    for (std::size_t i = 0; i < std::size(kExportNames); ++i) {
+        const auto byName = reinterpret_cast<void*>(GetProcAddress(module, kExportNames[i]));
+        const auto byOrdinal = reinterpret_cast<void*>(
+            GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(i + 1))));
+        EXPECT_NE(byName, nullptr) << kExportNames[i];
+        EXPECT_EQ(byOrdinal, byName) << "ordinal " << i + 1;
     }
-    // Ordinals follow the alphabetical order of the names.
-    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))),
-              reinterpret_cast<void*>(GetProcAddress(module, "BRQ_ConvertPixelType")));
-    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(32))),
-              reinterpret_cast<void*>(GetProcAddress(module, "BRQ_StartRecord")));
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(33)), nullptr);
     FreeLibrary(module);
 #else
     void* module = dlopen("libBrisquel.so", RTLD_NOW | RTLD_LOCAL);

@@ -1,0 +1,110 @@
+// Sample device records and host clusters with distinct values in every
+// field, and a byte buffer for writing expected layouts by offset.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+
+namespace brqtest {
+
+// Expected memory, written field by field at the offsets of the layout
+// tables, independently of the structs under test.
+class Bytes {
+public:
+    explicit Bytes(std::size_t size, uint8_t fill = 0) : b_(size, fill) {}
+    Bytes(const void* from, std::size_t size)
+        : b_(static_cast<const uint8_t*>(from), static_cast<const uint8_t*>(from) + size) {}
+
+    Bytes& u8(std::size_t at, uint8_t v) { return put(at, &v, 1); }
+    Bytes& u16(std::size_t at, uint16_t v) { return put(at, &v, 2); }
+    Bytes& u32(std::size_t at, uint32_t v) { return put(at, &v, 4); }
+    Bytes& text(std::size_t at, const std::string& s) { return put(at, s.data(), s.size()); }
+    Bytes& raw(std::size_t at, const void* p, std::size_t n) { return put(at, p, n); }
+
+    const std::vector<uint8_t>& bytes() const { return b_; }
+    bool operator==(const Bytes& other) const = default;
+
+private:
+    Bytes& put(std::size_t at, const void* p, std::size_t n) {
+        std::memcpy(b_.data() + at, p, n);
+        return *this;
+    }
+    std::vector<uint8_t> b_;
+};
+
+// Offsets that differ between two byte images, for readable failures.
+inline std::string DiffOffsets(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::string out;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] != b[i]) {
+            out += std::to_string(i) + " ";
+        }
+    }
+    return out.empty() && a.size() == b.size() ? "none" : out;
+}
+
+inline constexpr uint32_t kHeaderReserved[4] = {0xA1A2A3A4u, 0xB1B2B3B4u, 0xC1C2C3C4u, 0xD1D2D3D4u};
+
+inline void SampleHeader(vantoro::DeviceHeader& h, uint32_t transport) {
+    h.nMajorVer = 0x0102;
+    h.nMinor = 0x0304;
+    h.nMacAddrHigh = 0x11223344u;
+    h.nMacAddrLow = 0x55667788u;
+    h.nTLayerType = transport;
+    std::memcpy(h.nReserved, kHeaderReserved, sizeof kHeaderReserved);
+}
+
+// Field texts of the sample records, by slot.
+inline const char* const kGigETexts[6] = {"Corvane Imaging", "CV-G12-1200M", "V2.4.1", "line scan, mono",
+                                          "CVG12A0001", "top-left"};
+inline std::string Type4Text(int k) { return "type4 text " + std::to_string(k + 1) + " of eight"; }
+
+inline vantoro::DeviceInfo SampleRecord(uint32_t transport) {
+    vantoro::DeviceInfo r;
+    std::memset(&r, 0, sizeof r);
+    SampleHeader(r.stHeader, transport);
+    if (transport == vantoro::kTransportGigE) {
+        auto& g = r.stSpecialInfo.stGigEInfo;
+        g.nIpCfgOption = 0x80000007u;
+        g.nIpCfgCurrent = 0x80000004u;
+        g.nCurrentIp = 0xC0A8010Bu;
+        g.nCurrentSubNetMask = 0xFFFFFF00u;
+        g.nDefultGateWay = 0xC0A80101u;
+        std::strcpy(g.chManfacName, kGigETexts[0]);
+        std::strcpy(g.chModelName, kGigETexts[1]);
+        std::strcpy(g.chDeviceVersion, kGigETexts[2]);
+        std::strcpy(g.chManufacturerSpecificInfo, kGigETexts[3]);
+        std::strcpy(g.chSerialNumber, kGigETexts[4]);
+        std::strcpy(g.chUserDefinedName, kGigETexts[5]);
+        g.nNetExport = 0x0BADF00Du;
+        const uint32_t reserved[4] = {0xE1E2E3E4u, 0xF1F2F3F4u, 0x01020304u, 0x05060708u};
+        std::memcpy(g.nReserved, reserved, sizeof reserved);
+    } else if (transport == vantoro::kTransportType4) {
+        auto& t = r.stSpecialInfo.stType4Info;
+        t.nType4Byte1 = 0x31;
+        t.nType4Byte2 = 0x32;
+        t.nType4Byte3 = 0x33;
+        t.nType4Byte4 = 0x34;
+        t.nType4Word1 = 0x4142;
+        t.nType4Word2 = 0x4344;
+        t.nType4Dword1 = 0x51525354u;
+        for (int k = 0; k < 8; ++k) {
+            std::strcpy(t.chType4Text[k], Type4Text(k).c_str());
+        }
+        t.nType4Dword2 = 0x61626364u;
+        t.nType4Dword3 = 0x71727374u;
+        t.nReserved[0] = 0x81828384u;
+        t.nReserved[1] = 0x91929394u;
+    } else {
+        // Whatever another transport carries stays with the library.
+        std::memset(&r.stSpecialInfo, 0x77, sizeof r.stSpecialInfo);
+    }
+    return r;
+}
+
+}  // namespace brqtest
