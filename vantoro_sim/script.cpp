@@ -19,6 +19,7 @@ struct ThreadScript {
     bool scripted = false;
     bool logging = true;
     std::deque<Reply> queue;
+    Reply standing;  // answers when the queue is empty
     std::vector<Call> log;
 };
 
@@ -57,13 +58,12 @@ const Reply* Take(const char* function, const void* record, std::size_t recordSi
             call.args[i++] = a;
         }
     }
-    thread_local Reply current;
     if (script.queue.empty()) {
-        current = Reply{};
-    } else {
-        current = script.queue.front();
-        script.queue.pop_front();
+        return &script.standing;
     }
+    thread_local Reply current;
+    current = script.queue.front();
+    script.queue.pop_front();
     return &current;
 }
 
@@ -103,6 +103,7 @@ void BeginScript() {
     script.scripted = true;
     script.logging = true;
     script.queue.clear();
+    script.standing = Reply{};
     script.log.clear();
 }
 
@@ -114,6 +115,7 @@ void EndScript() {
 }
 
 void Push(const Reply& reply) { Current().queue.push_back(reply); }
+void SetStandingReply(const Reply& reply) { Current().standing = reply; }
 void SetLogging(bool enabled) { Current().logging = enabled; }
 std::size_t CallCount() { return Current().log.size(); }
 const Call& CallAt(std::size_t index) { return Current().log.at(index); }

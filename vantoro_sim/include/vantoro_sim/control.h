@@ -3,10 +3,10 @@
 // The stand-in answers every VTR_ call in one of two modes, chosen per
 // thread:
 // - simulation (the default): a small camera system with a built-in
-//   inventory (see inventory.cpp);
-// - scripted: each call takes the next queued Reply (a default Reply, status
-//   0 and nothing written, when the queue is empty) and is logged with a
-//   byte-for-byte copy of the record it received.
+//   inventory (see simulated.cpp);
+// - scripted: each call takes the next queued Reply (the standing Reply,
+//   by default status 0 and nothing written, when the queue is empty) and is
+//   logged with a byte-for-byte copy of the record it received.
 // Script and log belong to the calling thread, so concurrent tests do not
 // see each other's calls.
 #pragma once
@@ -75,6 +75,8 @@ VSIM_API void BeginScript();
 VSIM_API void EndScript();
 // Queue the reply for the next call on this thread.
 VSIM_API void Push(const Reply& reply);
+// The reply for calls that find the queue empty; stays until replaced.
+VSIM_API void SetStandingReply(const Reply& reply);
 // Logging in scripted mode is on by default; benchmarks switch it off.
 VSIM_API void SetLogging(bool enabled);
 VSIM_API std::size_t CallCount();

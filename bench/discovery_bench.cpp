@@ -1,0 +1,185 @@
+// Cost of the adapter around the camera library: each export beside the bare
+// stand-in call it wraps, measured in the same run. The stand-in is scripted
+// with a standing reply and no call log, so both sides do the same library
+// work and the difference is Brisquel's own.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "vantoro_sim/control.h"
+
+namespace {
+
+using vantoro::DeviceInfo;
+using vantoro::DeviceInfoList;
+
+constexpr std::size_t kDevices = 256;
+
+template <std::size_t N>
+void Text(char (&field)[N], const std::string& s) {
+    std::memcpy(field, s.data(), std::min(s.size(), N - 1));
+}
+
+// 256 GigE cameras with texts of realistic lengths.
+std::vector<DeviceInfo> Cameras() {
+    std::vector<DeviceInfo> cameras(kDevices);
+    for (std::size_t i = 0; i < kDevices; ++i) {
+        DeviceInfo& r = cameras[i];
+        std::memset(&r, 0, sizeof r);
+        r.stHeader.nMacAddrLow = static_cast<uint32_t>(0x51A00000u + i);
+        r.stHeader.nTLayerType = vantoro::kTransportGigE;
+        auto& g = r.stSpecialInfo.stGigEInfo;
+        g.nCurrentIp = static_cast<uint32_t>(0xC0A80100u + i);
+        Text(g.chManfacName, "Corvane Imaging");
+        Text(g.chModelName, "CV-G12-1200M");
+        Text(g.chDeviceVersion, "V2.4.1 build 1187");
+        Text(g.chManufacturerSpecificInfo, "GigE Vision area-scan camera, mono");
+        Text(g.chSerialNumber, "CVG12A" + std::to_string(1000 + i));
+        Text(g.chUserDefinedName, "line-" + std::to_string(i));
+    }
+    return cameras;
+}
+
+// The host's New array: 256 elements, each with a 64-byte string per slot.
+struct HostDevices {
+    std::vector<uint64_t> block;
+    std::vector<std::vector<uint64_t>> strings;
+    HostArrayBlock* array = nullptr;
+    std::vector<HostStringBlock*> blocks;
+
+    HostDevices() : block((8 + kDevices * BRQ_DEVICE_CLUSTER_STRIDE) / 8) {
+        array = reinterpret_cast<HostArrayBlock*>(block.data());
+        array->nCapacity = kDevices;
+        strings.resize(kDevices * 9, std::vector<uint64_t>(9));
+        blocks.resize(strings.size());
+        for (std::size_t i = 0; i < strings.size(); ++i) {
+            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
+            const std::size_t element = i / 9, slot = 48 + 8 * (i % 9);
+            HostString h = &blocks[i];
+            std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + 8 + element * 136 + slot, &h, sizeof h);
+        }
+        Resize();
+    }
+    // The host sizes its strings before each call, as LabVIEW does.
+    void Resize() {
+        for (HostStringBlock* b : blocks) {
+            b->cnt = 64;
+        }
+    }
+};
+
+class Scripted {
+public:
+    explicit Scripted(const vsim::Reply& reply) {
+        vsim::BeginScript();
+        vsim::SetLogging(false);
+        vsim::SetStandingReply(reply);
+    }
+    ~Scripted() { vsim::EndScript(); }
+};
+
+std::unique_ptr<vsim::Reply> ListOf(const std::vector<DeviceInfo>& cameras) {
+    auto reply = std::make_unique<vsim::Reply>();
+    reply->fillList = true;
+    reply->listCount = kDevices;
+    for (std::size_t i = 0; i < kDevices; ++i) {
+        reply->listEntries[i] = &cameras[i];
+    }
+    return reply;
+}
+
+void BM_Enum256_BareLibraryCall(benchmark::State& state) {
+    const auto cameras = Cameras();
+    Scripted script(*ListOf(cameras));
+    HostDevices host;
+    for (auto _ : state) {
+        host.Resize();
+        DeviceInfoList list;
+        std::memset(&list, 0, sizeof list);
+        benchmark::DoNotOptimize(VTR_EnumDevicesEx2(1, &list, nullptr, 0));
+        benchmark::DoNotOptimize(list.nDeviceCount);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kDevices));
+}
+
+void BM_Enum256_BRQ_EnumDevicesEx2(benchmark::State& state) {
+    const auto cameras = Cameras();
+    Scripted script(*ListOf(cameras));
+    HostDevices host;
+    HostArray handle = &host.array;
+    int32_t count = 0;
+    for (auto _ : state) {
+        host.Resize();
+        benchmark::DoNotOptimize(BRQ_EnumDevicesEx2(1, &count, handle, nullptr, 0));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kDevices));
+}
+
+// One GigE cluster as the host holds it, and the record it converts to.
+struct OneCluster {
+    std::vector<std::vector<uint64_t>> strings;
+    std::vector<HostStringBlock*> blocks;
+    HostDeviceCluster cluster{};
+    DeviceInfo record{};
+
+    OneCluster() {
+        const std::vector<DeviceInfo> cameras = Cameras();
+        record = cameras[7];
+        const auto& g = record.stSpecialInfo.stGigEInfo;
+        const char* texts[6] = {g.chManfacName, g.chModelName, g.chDeviceVersion, g.chManufacturerSpecificInfo,
+                                g.chSerialNumber, g.chUserDefinedName};
+        HostString* slots[6] = {&cluster.stGigE.chManfacName, &cluster.stGigE.chModelName,
+                                &cluster.stGigE.chDeviceVersion, &cluster.stGigE.chManufacturerSpecificInfo,
+                                &cluster.stGigE.chSerialNumber, &cluster.stGigE.chUserDefinedName};
+        std::memcpy(&cluster.stHeader, &record.stHeader, 32);
+        cluster.stGigE.nCurrentIp = g.nCurrentIp;
+        strings.resize(6, std::vector<uint64_t>(9));
+        blocks.resize(6);
+        for (std::size_t i = 0; i < 6; ++i) {
+            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
+            blocks[i]->cnt = static_cast<uint32_t>(std::strlen(texts[i]));
+            std::memcpy(reinterpret_cast<uint8_t*>(blocks[i]) + 4, texts[i], blocks[i]->cnt);
+            *slots[i] = &blocks[i];
+        }
+    }
+};
+
+vsim::Reply Accessible() {
+    vsim::Reply reply;
+    reply.accessible = 1;
+    return reply;
+}
+
+void BM_Access_BareLibraryCall(benchmark::State& state) {
+    auto reply = std::make_unique<vsim::Reply>(Accessible());
+    Scripted script(*reply);
+    OneCluster one;
+    for (auto _ : state) {
+        DeviceInfo record = one.record;
+        benchmark::DoNotOptimize(VTR_IsDeviceAccessible(&record, 1));
+    }
+}
+
+void BM_Access_BRQ_IsDeviceAccessible(benchmark::State& state) {
+    auto reply = std::make_unique<vsim::Reply>(Accessible());
+    Scripted script(*reply);
+    OneCluster one;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(BRQ_IsDeviceAccessible(&one.cluster, 1));
+    }
+}
+
+BENCHMARK(BM_Enum256_BareLibraryCall);
+BENCHMARK(BM_Enum256_BRQ_EnumDevicesEx2);
+BENCHMARK(BM_Access_BareLibraryCall);
+BENCHMARK(BM_Access_BRQ_IsDeviceAccessible);
+
+}  // namespace
+
+BENCHMARK_MAIN();
