@@ -39,44 +39,45 @@ void CopyHeader(const From& from, To& to) {
     CopyRaw(to.nReserved, from.nReserved);
 }
 
-// The GigE fields that both layouts carry under the same names; only the
-// offset of nNetExport differs between them (120 classic, 104 New).
-template <typename HostGigE>
-void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to) {
+// The GigE numbers, under the same names on both sides and in both
+// layouts; only nNetExport sits elsewhere in the host's (120 classic, 104 New).
+template <typename From, typename To>
+void CopyGigENumbers(const From& from, To& to) {
     to.nIpCfgOption = from.nIpCfgOption;
     to.nIpCfgCurrent = from.nIpCfgCurrent;
     to.nCurrentIp = from.nCurrentIp;
     to.nCurrentSubNetMask = from.nCurrentSubNetMask;
     to.nDefultGateWay = from.nDefultGateWay;
+    to.nNetExport = from.nNetExport;
+}
+
+template <typename HostGigE>
+void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to) {
+    CopyGigENumbers(from, to);
     CopyFromHostString(from.chManfacName, to.chManfacName);
     CopyFromHostString(from.chModelName, to.chModelName);
     CopyFromHostString(from.chDeviceVersion, to.chDeviceVersion);
     CopyFromHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo);
     CopyFromHostString(from.chSerialNumber, to.chSerialNumber);
     CopyFromHostString(from.chUserDefinedName, to.chUserDefinedName);
-    to.nNetExport = from.nNetExport;
 }
 
 template <typename HostGigE>
 void GigEToHost(const GigEDeviceInfo& from, HostGigE& to) {
-    to.nIpCfgOption = from.nIpCfgOption;
-    to.nIpCfgCurrent = from.nIpCfgCurrent;
-    to.nCurrentIp = from.nCurrentIp;
-    to.nCurrentSubNetMask = from.nCurrentSubNetMask;
-    to.nDefultGateWay = from.nDefultGateWay;
+    CopyGigENumbers(from, to);
     CopyToHostString(from.chManfacName, to.chManfacName);
     CopyToHostString(from.chModelName, to.chModelName);
     CopyToHostString(from.chDeviceVersion, to.chDeviceVersion);
     CopyToHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo);
     CopyToHostString(from.chSerialNumber, to.chSerialNumber);
     CopyToHostString(from.chUserDefinedName, to.chUserDefinedName);
-    to.nNetExport = from.nNetExport;
 }
 
-// The type-4 fields that both layouts carry: the eight texts sit at 56..112
+// The type-4 numbers that both layouts carry at the record's own offsets,
+// and nType4Dword2 (120 classic, 112 New). The eight texts sit at 56..112
 // in the classic layout and at 48..104 in the New one.
-template <typename HostType4>
-void Type4FromHost(const HostType4& from, Type4DeviceInfo& to) {
+template <typename From, typename To>
+void CopyType4Numbers(const From& from, To& to) {
     to.nType4Byte1 = from.nType4Byte1;
     to.nType4Byte2 = from.nType4Byte2;
     to.nType4Byte3 = from.nType4Byte3;
@@ -84,25 +85,23 @@ void Type4FromHost(const HostType4& from, Type4DeviceInfo& to) {
     to.nType4Word1 = from.nType4Word1;
     to.nType4Word2 = from.nType4Word2;
     to.nType4Dword1 = from.nType4Dword1;
+    to.nType4Dword2 = from.nType4Dword2;
+}
+
+template <typename HostType4>
+void Type4FromHost(const HostType4& from, Type4DeviceInfo& to) {
+    CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
         CopyFromHostString(from.chType4Text[k], to.chType4Text[k]);
     }
-    to.nType4Dword2 = from.nType4Dword2;
 }
 
 template <typename HostType4>
 void Type4ToHost(const Type4DeviceInfo& from, HostType4& to) {
-    to.nType4Byte1 = from.nType4Byte1;
-    to.nType4Byte2 = from.nType4Byte2;
-    to.nType4Byte3 = from.nType4Byte3;
-    to.nType4Byte4 = from.nType4Byte4;
-    to.nType4Word1 = from.nType4Word1;
-    to.nType4Word2 = from.nType4Word2;
-    to.nType4Dword1 = from.nType4Dword1;
+    CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
         CopyToHostString(from.chType4Text[k], to.chType4Text[k]);
     }
-    to.nType4Dword2 = from.nType4Dword2;
 }
 
 // The trace point of each element, fed with the element's slots in their
