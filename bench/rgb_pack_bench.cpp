@@ -10,8 +10,8 @@
 //   memcpy_dst       a memcpy of the destination's size, the floor for any
 //                    pass that writes that much
 //
-// Every contender runs kRepetitions times; the summary at the end compares
-// the medians.
+// Every contender runs kRepetitions times, interleaved with the others; the
+// summary at the end compares the medians.
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
 
@@ -122,6 +122,9 @@ void RunMemcpy(benchmark::State& state, Frame* frame) {
 // prints as usual.
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the output is meant to be kept in logs and reports.
+    MedianCollector() : ConsoleReporter(OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
@@ -203,6 +206,15 @@ void PrintSummary(const MedianCollector& medians) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of all contenders are interleaved unless the command line
+    // says otherwise: on a shared machine the speed drifts over a run, and
+    // consecutive repetitions would charge that drift to whichever
+    // contender happened to run then.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

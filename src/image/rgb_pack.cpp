@@ -115,18 +115,24 @@ std::uint64_t DetectLastLevelCacheBytes() {
 #endif
 
 // A frame is packed with streaming stores when its source and destination
-// together exceed the last-level cache. Below that, ordinary stores leave the
-// result in cache, where it stays for a caller that reads it right away and
-// where writing it costs little. Above it, every destination line would
-// first be read from memory only to be overwritten and evicted again;
-// streaming stores skip that read, which saves a third of the traffic.
+// together take more than twice the last-level cache. Below that, ordinary
+// stores leave much of the result in cache, where a caller that reads it
+// right away finds it, and writing it costs little. Far above it, every
+// destination line would first be read from memory only to be overwritten
+// and evicted again; streaming stores skip that read, a third of the
+// traffic. In between the two measured about even (on a 32 MiB L3 the
+// crossover lay between 6 and 8 Mpixel), so the cut sits at its upper end.
 std::uint64_t StreamingThresholdPixels() {
+    // Detected once: cpuid is slow, and under a hypervisor it traps.
+    static const std::uint64_t threshold = [] {
 #if defined(BRISQUEL_X86_KERNELS)
-    // 3 source and 4 destination bytes per pixel.
-    static const std::uint64_t threshold = DetectLastLevelCacheBytes() / 7;
+        const std::uint64_t cache_bytes = DetectLastLevelCacheBytes();
 #else
-    static const std::uint64_t threshold = kFallbackCacheBytes / 7;
+        const std::uint64_t cache_bytes = kFallbackCacheBytes;
 #endif
+        // 3 source and 4 destination bytes per pixel.
+        return 2 * cache_bytes / 7;
+    }();
     return threshold;
 }
 

@@ -40,30 +40,63 @@ inline void Store16(std::uint8_t* p, __m128i v) {
     }
 }
 
-// Packs 16 pixels (48 source bytes, 64 destination bytes) per round and
-// returns the pixels left over. The four loads overlap but all lie inside
-// the round's 48 bytes.
+// Packs one round of 16 pixels: 48 source bytes into 64 destination bytes.
+// The four loads overlap but all lie inside the round's 48 bytes.
 template <bool kStream>
-std::uint64_t PackBlocks(const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
+inline void PackRound(const std::uint8_t* s, std::uint8_t* d, __m128i mask, __m128i mask_skip4) {
+    const __m128i a = Load16(s);
+    const __m128i b = Load16(s + 12);
+    const __m128i c = Load16(s + 24);
+    const __m128i e = Load16(s + 32);
+    Store16<kStream>(d, _mm_shuffle_epi8(a, mask));
+    Store16<kStream>(d + 16, _mm_shuffle_epi8(b, mask));
+    Store16<kStream>(d + 32, _mm_shuffle_epi8(c, mask));
+    Store16<kStream>(d + 48, _mm_shuffle_epi8(e, mask_skip4));
+}
+
+// Packs whole rounds front to back; returns the pixels left over.
+template <bool kStream>
+std::uint64_t PackRounds(const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
     const __m128i mask = PackMask();
     const __m128i mask_skip4 = PackMaskSkip4();
     const std::uint8_t* s = src;
     std::uint8_t* d = dst;
     for (; pixels >= 16; pixels -= 16) {
-        const __m128i a = Load16(s);
-        const __m128i b = Load16(s + 12);
-        const __m128i c = Load16(s + 24);
-        const __m128i e = Load16(s + 32);
-        Store16<kStream>(d, _mm_shuffle_epi8(a, mask));
-        Store16<kStream>(d + 16, _mm_shuffle_epi8(b, mask));
-        Store16<kStream>(d + 32, _mm_shuffle_epi8(c, mask));
-        Store16<kStream>(d + 48, _mm_shuffle_epi8(e, mask_skip4));
+        PackRound<kStream>(s, d, mask, mask_skip4);
         s += 48;
         d += 64;
     }
     src = s;
     dst = d;
     return pixels;
+}
+
+// Cuts the run into kStreams equal parts of whole rounds and packs them in
+// lockstep, one round of each part in turn; returns the pixels left over
+// after the last part. Each pixel is still read and written once. Four
+// independent streams keep more cache misses in flight than one: on frames
+// that fit the last-level cache but not L2 this measured 10-15% faster, and
+// no slower on small ones. Streaming stores gain nothing from it (they
+// measured slower with several streams), so only cached stores take it.
+std::uint64_t PackRoundsInterleaved(const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
+    constexpr unsigned kStreams = 4;
+    const std::uint64_t rounds = pixels / (16 * kStreams);
+    const std::uint64_t src_part = 48 * rounds;
+    const std::uint64_t dst_part = 64 * rounds;
+    const __m128i mask = PackMask();
+    const __m128i mask_skip4 = PackMaskSkip4();
+    const std::uint8_t* s = src;
+    std::uint8_t* d = dst;
+    for (std::uint64_t r = 0; r < rounds; ++r) {
+        for (unsigned k = 0; k < kStreams; ++k) {
+            PackRound<false>(s + k * src_part, d + k * dst_part, mask, mask_skip4);
+        }
+        s += 48;
+        d += 64;
+    }
+    src += kStreams * src_part;
+    dst += kStreams * dst_part;
+    return pixels - kStreams * 16 * rounds;
 }
 
 }  // namespace
@@ -88,12 +121,13 @@ void PackRgb24Ssse3(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pi
         stream = mode == StoreMode::kStreaming;
     }
     if (stream) {
-        pixels = PackBlocks<true>(src, dst, pixels);
+        pixels = PackRounds<true>(src, dst, pixels);
         // Non-temporal stores are weakly ordered; without the fence another
         // thread told that the frame is ready could still read stale data.
         _mm_sfence();
     } else {
-        pixels = PackBlocks<false>(src, dst, pixels);
+        pixels = PackRoundsInterleaved(src, dst, pixels);
+        pixels = PackRounds<false>(src, dst, pixels);
     }
 
     // Groups of four while a 16-byte load at the group's start stays inside

@@ -140,24 +140,26 @@ private:
 };
 
 // A run of `pixels` pixels whose source and destination each repeat one
-// tile. Afterwards each slot of the destination tile holds the value of the
-// last pixel packed into it, which Check() compares with the source.
+// tile of P = 63 pages' worth of pixels: 3P bytes of source, 4P bytes of
+// destination. Pixel i reads the bytes of pixel i mod P in the source tile
+// and writes slot i mod P of the destination tile, so every write to a slot
+// carries the same value and a correct kernel leaves slot k holding tile
+// pixel k's value, in whatever order it writes.
 //
-// The tiles are 63 pages: a multiple of 3 bytes, so no pixel straddles two
-// copies, but not a divisor of 2^32, so a byte offset that wrapped at 2^32
-// reads or writes other bytes of the tile than it should, and shows.
+// Neither tile divides 2^32 bytes, so a source or destination offset that
+// wrapped at 2^32 reads another pixel's bytes or writes another slot, and
+// the slots written last by the pixels past the wrap hold wrong values.
 class HugeRun {
 public:
     explicit HugeRun(std::uint64_t pixels)
-        : pixels_(pixels),
-          tile_bytes_(63 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
-          src_(tile_bytes_, 3 * pixels),
-          dst_(tile_bytes_, 4 * pixels) {
+        : tile_pixels_(63 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))),
+          src_(3 * tile_pixels_, 3 * pixels),
+          dst_(4 * tile_pixels_, 4 * pixels) {
         if (!ok()) {
             return;
         }
         std::mt19937 rng(3);
-        for (std::size_t i = 0; i < tile_bytes_; ++i) {
+        for (std::size_t i = 0; i < 3 * tile_pixels_; ++i) {
             src_.data()[i] = static_cast<std::uint8_t>(rng());
         }
         ClearDestination();
@@ -167,37 +169,25 @@ public:
     const std::uint8_t* src() const { return src_.data(); }
     std::uint8_t* dst() const { return dst_.data(); }
 
-    void ClearDestination() { std::memset(dst_.data(), 0xCC, tile_bytes_); }
+    void ClearDestination() { std::memset(dst_.data(), 0xCC, 4 * tile_pixels_); }
 
     // Empty when every destination slot is right, else the first wrong one.
     std::string Check() const {
-        const std::uint64_t slots = tile_bytes_ / 4;
-        const std::uint64_t last_round = (pixels_ - 1) / slots * slots;
-        for (std::uint64_t k = 0; k < slots; ++k) {
-            // The highest pixel index below pixels_ that is k modulo slots.
-            const std::uint64_t pixel = last_round + k < pixels_ ? last_round + k : last_round + k - slots;
-            const std::uint8_t* b = src_.data() + (3 * pixel) % tile_bytes_;
+        for (std::size_t k = 0; k < tile_pixels_; ++k) {
+            const std::uint8_t* b = src_.data() + 3 * k;
             const std::uint32_t expected = (std::uint32_t{b[0]} << 16) | (std::uint32_t{b[1]} << 8) | b[2];
             std::uint32_t value = 0;
             std::memcpy(&value, dst_.data() + 4 * k, sizeof value);
             if (value != expected) {
-                return "slot " + std::to_string(k) + " (pixel " + std::to_string(pixel) + ") holds " +
-                       std::to_string(value) + ", not " + std::to_string(expected);
+                return "slot " + std::to_string(k) + " holds " + std::to_string(value) + ", not " +
+                       std::to_string(expected);
             }
         }
         return "";
     }
 
-    // A lower bound of the pixel indices Check() looks at: every checked
-    // pixel's source lies at least 3 times this many bytes in.
-    std::uint64_t FirstCheckedPixel() const {
-        const std::uint64_t slots = tile_bytes_ / 4;
-        return (pixels_ - 1) / slots * slots - slots;
-    }
-
 private:
-    std::uint64_t pixels_;
-    std::size_t tile_bytes_;
+    std::size_t tile_pixels_;
     RepeatedTile src_;
     RepeatedTile dst_;
 };

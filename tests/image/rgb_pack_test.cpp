@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, SimdPackKernelTest,
 class HugeRunTest : public PackKernelTest {
 protected:
     static constexpr std::uint64_t kPixels = 1'440'000'000;
+    static_assert(3 * kPixels > std::uint64_t{1} << 32);
     static void SetUpTestSuite() { run_ = new brqtest::HugeRun(kPixels); }
     static void TearDownTestSuite() {
         delete run_;
@@ -233,7 +234,6 @@ TEST_P(HugeRunTest, CarriesOffsetsPast4GiB) {
     if (!run_->ok()) {
         GTEST_SKIP() << "cannot map the repeated tiles (too many mappings?)";
     }
-    ASSERT_GT(3 * run_->FirstCheckedPixel(), std::uint64_t{1} << 32);
     run_->ClearDestination();
     Pack(run_->src(), run_->dst(), kPixels);
     EXPECT_EQ(run_->Check(), "");
