@@ -22,8 +22,9 @@
 namespace brisquel::image {
 namespace {
 
-// Lane byte k takes source byte k's entry; 0x80 yields the zero top byte.
-// A pixel's bytes are reversed because b0 is the value's highest byte.
+// Byte k of a packed lane is the lane's source byte at entry k; 0x80 gives
+// the zero top byte. A pixel's bytes are reversed because b0 is the value's
+// highest byte and so lies last in memory.
 #define BRQ_PACK_LANE 2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128
 // The same for a lane whose four pixels start 4 bytes into it.
 #define BRQ_PACK_LANE_SKIP4 6, 5, 4, -128, 9, 8, 7, -128, 12, 11, 10, -128, 15, 14, 13, -128

@@ -13,16 +13,16 @@
 namespace brisquel::image {
 namespace {
 
-// Lane byte k of a value takes source byte kPack[k]; 0x80 yields zero, which
-// is the top byte of every value. The source bytes of a pixel are reversed
-// because the value's most significant byte, b0, sits highest in memory.
+// Byte k of a packed vector is the source vector's byte at entry k; 0x80
+// gives the zero top byte. A pixel's bytes are reversed because b0 is the
+// value's highest byte and so lies last in memory.
 inline __m128i PackMask() {
     return _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
 }
 
 // The same for four pixels that start 4 bytes into the loaded vector. The
-// last group of a block is loaded this way so that its load ends exactly at
-// the block's end instead of 4 bytes beyond it.
+// last group of a round is loaded this way so that its load ends exactly at
+// the round's end instead of 4 bytes beyond it.
 inline __m128i PackMaskSkip4() {
     return _mm_setr_epi8(6, 5, 4, -128, 9, 8, 7, -128, 12, 11, 10, -128, 15, 14, 13, -128);
 }
