@@ -17,6 +17,8 @@
 #if defined(_WIN32)
 #  if defined(BRISQUEL_BUILDING)
 #    define BRQ_API __declspec(dllexport)
+#  elif defined(BRISQUEL_STATIC)
+#    define BRQ_API /* linked in statically, as the unit tests do */
 #  else
 #    define BRQ_API __declspec(dllimport)
 #  endif
