@@ -29,6 +29,13 @@ struct KernelCase {
     StoreMode mode;
 };
 
+// Every kernel in every store mode it has; the reference first.
+const KernelCase kAllKernels[] = {
+    {SimdLevel::kPlain, StoreMode::kCached},    {SimdLevel::kSsse3, StoreMode::kCached},
+    {SimdLevel::kSsse3, StoreMode::kStreaming}, {SimdLevel::kAvx2, StoreMode::kCached},
+    {SimdLevel::kAvx2, StoreMode::kStreaming},
+};
+
 std::string LevelName(SimdLevel level) {
     switch (level) {
     case SimdLevel::kPlain:
@@ -143,11 +150,7 @@ TEST_P(PackKernelTest, TouchesNothingOutsideItsBuffers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, PackKernelTest,
-                         testing::Values(KernelCase{SimdLevel::kPlain, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kSsse3, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kSsse3, StoreMode::kStreaming},
-                                         KernelCase{SimdLevel::kAvx2, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kAvx2, StoreMode::kStreaming}),
+                         testing::ValuesIn(kAllKernels),
                          CaseName);
 
 // The SIMD kernels against the reference for every pixel count up to 300
@@ -206,10 +209,7 @@ TEST_P(SimdPackKernelTest, MatchesReferenceAtEveryAlignment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SimdPackKernelTest,
-                         testing::Values(KernelCase{SimdLevel::kSsse3, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kSsse3, StoreMode::kStreaming},
-                                         KernelCase{SimdLevel::kAvx2, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kAvx2, StoreMode::kStreaming}),
+                         testing::ValuesIn(std::begin(kAllKernels) + 1, std::end(kAllKernels)),
                          CaseName);
 
 #if defined(__linux__)
@@ -240,11 +240,7 @@ TEST_P(HugeRunTest, CarriesOffsetsPast4GiB) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, HugeRunTest,
-                         testing::Values(KernelCase{SimdLevel::kPlain, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kSsse3, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kSsse3, StoreMode::kStreaming},
-                                         KernelCase{SimdLevel::kAvx2, StoreMode::kCached},
-                                         KernelCase{SimdLevel::kAvx2, StoreMode::kStreaming}),
+                         testing::ValuesIn(kAllKernels),
                          CaseName);
 #endif
 
