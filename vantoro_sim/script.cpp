@@ -20,6 +20,7 @@ struct ThreadScript {
     bool logging = true;
     std::deque<Reply> queue;
     Reply standing;  // answers when the queue is empty
+    Reply current;   // the queued reply being answered
     std::vector<Call> log;
 };
 
@@ -61,10 +62,9 @@ const Reply* Take(const char* function, const void* record, std::size_t recordSi
     if (script.queue.empty()) {
         return &script.standing;
     }
-    thread_local Reply current;
-    current = script.queue.front();
+    script.current = script.queue.front();
     script.queue.pop_front();
-    return &current;
+    return &script.current;
 }
 
 void Patch(const Reply& reply, void* record, std::size_t recordSize) {
@@ -79,8 +79,8 @@ void StoreHandle(const Reply& reply, void** pHandle) {
     }
 }
 
-template <typename List, typename Entry>
-void FillList(const Reply& reply, uint32_t& count, Entry* (&slots)[vantoro::kMaxListEntries], List*) {
+template <typename Entry>
+void FillList(const Reply& reply, uint32_t& count, Entry* (&slots)[vantoro::kMaxListEntries]) {
     if (!reply.fillList) {
         return;
     }
@@ -130,7 +130,7 @@ namespace {
 
 uint32_t EnumDevicesScripted(const vsim::Reply& reply, DeviceInfoList* list) {
     if (list != nullptr) {
-        vsim::FillList(reply, list->nDeviceCount, list->pDevices, list);
+        vsim::FillList(reply, list->nDeviceCount, list->pDevices);
     }
     return reply.status;
 }
@@ -208,7 +208,7 @@ VTR_IMPORT uint32_t VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterface
     if (const auto* r = Take(__func__, pInterfaceList, sizeof *pInterfaceList,
                              {Arg(pInterfaceList), Arg(strGenTLPath)})) {
         if (pInterfaceList != nullptr) {
-            vsim::FillList(*r, pInterfaceList->nInterfaceNum, pInterfaceList->pInterfaces, pInterfaceList);
+            vsim::FillList(*r, pInterfaceList->nInterfaceNum, pInterfaceList->pInterfaces);
         }
         return r->status;
     }
@@ -220,7 +220,7 @@ VTR_IMPORT uint32_t VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo, G
     if (const auto* r = Take(__func__, pInterfaceInfo, sizeof *pInterfaceInfo,
                              {Arg(pInterfaceInfo), Arg(pDeviceList)})) {
         if (pDeviceList != nullptr) {
-            vsim::FillList(*r, pDeviceList->nDeviceCount, pDeviceList->pDevices, pDeviceList);
+            vsim::FillList(*r, pDeviceList->nDeviceCount, pDeviceList->pDevices);
         }
         return r->status;
     }
