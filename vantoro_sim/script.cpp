@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -24,9 +25,15 @@ struct ThreadScript {
     std::vector<Call> log;
 };
 
+// The script lives on the heap: a thread's static TLS is carved out of its
+// stack, and a script held there by value (two replies of several KiB each)
+// would leave a small-stack thread little room for the calls themselves.
 ThreadScript& Current() {
-    thread_local ThreadScript script;
-    return script;
+    thread_local std::unique_ptr<ThreadScript> script;
+    if (!script) {
+        script = std::make_unique<ThreadScript>();
+    }
+    return *script;
 }
 
 template <typename T>

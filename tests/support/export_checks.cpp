@@ -1,0 +1,323 @@
+#include "support/export_checks.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "support/device_samples.h"
+#include "vantoro_sim/control.h"
+
+namespace brqtest {
+namespace {
+
+using vantoro::DeviceInfo;
+
+constexpr std::size_t kArrayCapacity = 2;
+constexpr std::size_t kSlotsPerElement = 9;  // 48, 56, ..., 112
+constexpr uint32_t kRgbWidth = 37;           // every kernel's rounds and tails
+constexpr uint32_t kRgbHeight = 3;
+constexpr std::size_t kRgbSpare = 4;
+constexpr uint32_t kUntouched = 0xCCCCCCCCu;
+
+std::string Hex(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", v);
+    return text;
+}
+
+void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
+
+// The reply every call on this thread gets, with logging as the caller set it.
+void Stand(const vsim::Reply& reply) { vsim::SetStandingReply(reply); }
+
+std::unique_ptr<vsim::Reply> NewReply(uint32_t status) {
+    auto reply = std::make_unique<vsim::Reply>();
+    reply->status = status;
+    return reply;
+}
+
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
+
+// ------------------------------------------------------------- enumeration
+
+constexpr uint32_t kEnumGroup = 0x01;
+
+void ArrangeEnumeration(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kEnumGroup));
+    reply->fillList = true;
+    reply->listCount = 3;
+    for (int i = 0; i < 3; ++i) {
+        reply->listEntries[i] = &s.devices[i];
+    }
+    Stand(*reply);
+}
+
+// Element 0 holds the GigE device, element 1 the type-4 device; the third
+// device is counted but finds no room.
+std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
+    if (result != s.Status(kEnumGroup)) {
+        return "status " + Hex(static_cast<uint32_t>(result));
+    }
+    if (s.count != 3) {
+        return "count " + std::to_string(s.count);
+    }
+    const auto& e0 = s.array->as<HostDeviceHeader>(0);
+    const auto& e1 = s.array->as<HostDeviceHeader>(1);
+    if (e0.nTLayerType != 1 || e1.nTLayerType != 4) {
+        return "transport types of the elements";
+    }
+    if (s.arrayStrings[5]->text() != s.Serial()) {  // slot 88: chSerialNumber
+        return "serial number of element 0: " + s.arrayStrings[5]->text();
+    }
+    const std::size_t firstType4 = kSlotsPerElement + (newLayout ? 0 : 1);  // 48 (New) or 56 (classic)
+    if (s.arrayStrings[firstType4]->text() != Type4Text(0)) {
+        return "first type-4 text of element 1";
+    }
+    return Expect(s.array->capacity() == kArrayCapacity && s.array->guardIntact(), "array block");
+}
+
+// ------------------------------------------------------- one-cluster exports
+
+constexpr uint32_t kClusterGroup = 0x02;
+
+void ArrangeCluster(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kClusterGroup));
+    reply->accessible = static_cast<uint8_t>(s.seed | 1u);
+    reply->storeHandle = true;
+    reply->handle = reinterpret_cast<void*>(uintptr_t{0x5000} + s.seed);
+    reply->outputLength = 4;
+    std::memcpy(reply->output, &s.seed, 4);
+    Stand(*reply);
+}
+
+std::string VerifyStatus(Scene& s, uint64_t result) {
+    return Expect(result == s.Status(kClusterGroup), "status " + Hex(static_cast<uint32_t>(result)));
+}
+
+std::string VerifyHandle(Scene& s, uint64_t result) {
+    const std::string status = VerifyStatus(s, result);
+    if (!status.empty()) {
+        return status;
+    }
+    return Expect(s.handle == reinterpret_cast<void*>(uintptr_t{0x5000} + s.seed), "handle not stored");
+}
+
+std::string VerifyAccess(Scene& s, uint64_t result) {
+    return Expect(result == ((s.seed & 0xFFu) | 1u), "access byte " + std::to_string(result));
+}
+
+std::string VerifyMulticast(Scene& s, uint64_t result) {
+    const std::string status = VerifyStatus(s, result);
+    if (!status.empty()) {
+        return status;
+    }
+    uint32_t written = 0;
+    std::memcpy(&written, s.multicast, 4);
+    return Expect(written == s.seed, "multicast status not written");
+}
+
+// The library answers with its model name in the record (offset 84).
+void ArrangeDeviceInfo(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(0);
+    const std::string model = s.Model();
+    std::memcpy(reply->patch, model.c_str(), model.size() + 1);
+    reply->patchOffset = 84;
+    reply->patchLength = static_cast<uint32_t>(model.size() + 1);
+    Stand(*reply);
+}
+
+std::string VerifyDeviceInfo(Scene& s, uint64_t result) {
+    if (result != 0) {
+        return "status " + Hex(static_cast<uint32_t>(result));
+    }
+    if (s.modelName->text() != s.Model() || !s.modelName->guardIntact()) {
+        return "model name: " + s.modelName->text();
+    }
+    return Expect(s.clusterStrings[4]->text() == s.Serial(), "serial number changed");
+}
+
+// ---------------------------------------------------------------- packing
+
+void ArrangeRgb(Scene& s) { s.Reset(); }
+
+std::string VerifyRgb(Scene& s, uint64_t result) {
+    if (result != 0) {
+        return "result " + std::to_string(result);
+    }
+    for (std::size_t k = 0; k < s.rgbDestination.size(); ++k) {
+        const uint8_t* p = &s.rgbSource[3 * k];
+        const uint32_t want = k < kRgbWidth * kRgbHeight
+                                  ? (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]}
+                                  : kUntouched;
+        if (s.rgbDestination[k] != want) {
+            return "pixel " + std::to_string(k);
+        }
+    }
+    return "";
+}
+
+// ------------------------------------------------ not carried by this build
+
+void ArrangePending(Scene& s) {
+    s.Reset();
+    Stand(vsim::Reply{});
+}
+
+std::string VerifyPending(Scene& s, uint64_t result) {
+    if (result != BRQ_ERR_NOT_IMPLEMENTED) {
+        return "result " + Hex(static_cast<uint32_t>(result));
+    }
+    for (uint8_t b : s.opaque) {
+        if (b != static_cast<uint8_t>(s.seed)) {
+            return "host memory written";
+        }
+    }
+    return Expect(s.count == -1 && s.array->capacity() == kArrayCapacity, "count or array written");
+}
+
+}  // namespace
+
+Scene::Scene(uint32_t seedValue) : seed(seedValue) {
+    devices[0] = SampleRecord(vantoro::kTransportGigE);
+    std::memset(devices[0].stSpecialInfo.stGigEInfo.chSerialNumber, 0, 16);
+    std::memcpy(devices[0].stSpecialInfo.stGigEInfo.chSerialNumber, Serial().c_str(), Serial().size());
+    devices[1] = SampleRecord(vantoro::kTransportType4);
+    devices[2] = SampleRecord(8);
+    Reset();
+}
+
+std::string Scene::Serial() const { return "SN" + Hex(seed); }
+std::string Scene::Model() const { return "model " + Hex(seed * 2654435761u); }
+
+void Scene::Reset() {
+    array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);
+    arrayStrings.clear();
+    for (std::size_t i = 0; i < kArrayCapacity; ++i) {
+        for (std::size_t slot = 0; slot < kSlotsPerElement; ++slot) {
+            arrayStrings.push_back(std::make_unique<TestString>(64, 'X'));
+            PutHandle(array->element(i) + 48 + 8 * slot, arrayStrings.back()->handle());
+        }
+    }
+    count = -1;
+
+    clusterStrings.clear();
+    const std::string texts[6] = {kGigETexts[0], kGigETexts[1], kGigETexts[2], kGigETexts[3], Serial(),
+                                  kGigETexts[5]};
+    for (const std::string& t : texts) {
+        clusterStrings.push_back(std::make_unique<TestString>(t));
+    }
+    modelName = std::make_unique<TestString>(40, 'M');
+    std::memset(&classic, 0xA5, sizeof classic);
+    std::memset(&fresh, 0xA5, sizeof fresh);
+    const DeviceInfo& gige = devices[0];
+    std::memcpy(&classic.stHeader, &gige.stHeader, sizeof gige.stHeader);
+    std::memcpy(&fresh.stHeader, &gige.stHeader, sizeof gige.stHeader);
+    HostString* classicSlots[6] = {&classic.stGigE.chManfacName, &classic.stGigE.chModelName,
+                                   &classic.stGigE.chDeviceVersion, &classic.stGigE.chManufacturerSpecificInfo,
+                                   &classic.stGigE.chSerialNumber, &classic.stGigE.chUserDefinedName};
+    HostString* freshSlots[6] = {&fresh.stGigE.chManfacName, &fresh.stGigE.chModelName,
+                                 &fresh.stGigE.chDeviceVersion, &fresh.stGigE.chManufacturerSpecificInfo,
+                                 &fresh.stGigE.chSerialNumber, &fresh.stGigE.chUserDefinedName};
+    for (int i = 0; i < 6; ++i) {
+        *classicSlots[i] = i == 1 ? modelName->handle() : clusterStrings[static_cast<std::size_t>(i)]->handle();
+        *freshSlots[i] = *classicSlots[i];
+    }
+    handle = nullptr;
+    std::memset(multicast, 0, sizeof multicast);
+
+    rgbSource.assign(3 * (kRgbWidth * kRgbHeight + kRgbSpare), 0);
+    for (std::size_t i = 0; i < rgbSource.size(); ++i) {
+        rgbSource[i] = static_cast<uint8_t>(seed * 31u + i * 7u);
+    }
+    rgbDestination.assign(kRgbWidth * kRgbHeight + kRgbSpare, kUntouched);
+    std::memset(opaque, static_cast<uint8_t>(seed), sizeof opaque);
+}
+
+const std::vector<ExportCheck>& ExportChecks() {
+    using S = Scene;
+    static const std::vector<ExportCheck> checks = {
+        {"BRQ_ConvertPixelType", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_ConvertPixelType(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_ConvertRGB24ToRGB32", nullptr, ArrangeRgb,
+         [](S& s) -> uint64_t {
+             return static_cast<uint32_t>(
+                 BRQ_ConvertRGB24ToRGB32(s.rgbSource.data(), kRgbWidth, kRgbHeight, s.rgbDestination.data()));
+         },
+         VerifyRgb},
+        {"BRQ_CreateHandle", "VTR_CreateHandle", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_CreateHandle(&s.handle, &s.classic); }, VerifyHandle},
+        {"BRQ_CreateHandleByGenTL", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_CreateHandleByGenTL(&s.handle, s.opaque); }, VerifyPending},
+        {"BRQ_CreateHandleNew", "VTR_CreateHandle", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_CreateHandleNew(&s.handle, &s.fresh); }, VerifyHandle},
+        {"BRQ_CreateHandleWithoutLog", "VTR_CreateHandleWithoutLog", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLog(&s.handle, &s.classic); }, VerifyHandle},
+        {"BRQ_CreateHandleWithoutLogNew", "VTR_CreateHandleWithoutLog", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLogNew(&s.handle, &s.fresh); }, VerifyHandle},
+        {"BRQ_DisplayOneFrame", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_DisplayOneFrame(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration,
+         [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); },
+         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
+        {"BRQ_EnumDevicesByGenTL", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_EnumDevicesByGenTL(s.opaque, &s.count, s.array->handle()); },
+         VerifyPending},
+        {"BRQ_EnumDevicesEx", "VTR_EnumDevicesEx", ArrangeEnumeration,
+         [](S& s) -> uint64_t { return BRQ_EnumDevicesEx(0x5, &s.count, s.array->handle(), s.opaque); },
+         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
+        {"BRQ_EnumDevicesEx2", "VTR_EnumDevicesEx2", ArrangeEnumeration,
+         [](S& s) -> uint64_t { return BRQ_EnumDevicesEx2(0x5, &s.count, s.array->handle(), s.opaque, 3); },
+         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
+        {"BRQ_EnumDevicesExNew", "VTR_EnumDevicesEx", ArrangeEnumeration,
+         [](S& s) -> uint64_t { return BRQ_EnumDevicesExNew(0x5, &s.count, s.array->handle(), s.opaque); },
+         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
+        {"BRQ_EnumDevicesNew", "VTR_EnumDevices", ArrangeEnumeration,
+         [](S& s) -> uint64_t { return BRQ_EnumDevicesNew(0x5, &s.count, s.array->handle()); },
+         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
+        {"BRQ_EnumInterfacesByGenTL", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_EnumInterfacesByGenTL(&s.count, s.array->handle(), "p.cti"); },
+         VerifyPending},
+        {"BRQ_FileAccessRead", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_FileAccessRead(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_FileAccessWrite", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_FileAccessWrite(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_GIGE_GetMulticastStatus", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatus(&s.classic, s.multicast); }, VerifyMulticast},
+        {"BRQ_GIGE_GetMulticastStatusNew", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatusNew(&s.fresh, s.multicast); }, VerifyMulticast},
+        {"BRQ_GIGE_IssueActionCommand", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_GIGE_IssueActionCommand(s.opaque, s.opaque, &s.count, s.array->handle()); },
+         VerifyPending},
+        {"BRQ_GetAllMatchInfo", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_GetAllMatchInfo(nullptr, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_GetDeviceInfo", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
+         [](S& s) -> uint64_t { return BRQ_GetDeviceInfo(s.opaque, &s.classic); }, VerifyDeviceInfo},
+        {"BRQ_GetDeviceInfoNew", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
+         [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.fresh); }, VerifyDeviceInfo},
+        {"BRQ_GetStringValue", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_GetStringValue(nullptr, "DeviceModelName", s.opaque); }, VerifyPending},
+        {"BRQ_InputOneFrame", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_InputOneFrame(nullptr, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_IsDeviceAccessible", "VTR_IsDeviceAccessible", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_IsDeviceAccessible(&s.classic, 1); }, VerifyAccess},
+        {"BRQ_IsDeviceAccessibleNew", "VTR_IsDeviceAccessible", ArrangeCluster,
+         [](S& s) -> uint64_t { return BRQ_IsDeviceAccessibleNew(&s.fresh, 1); }, VerifyAccess},
+        {"BRQ_SaveImage", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_SaveImage(s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_SaveImageEx2", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_SaveImageEx2(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_SaveImageToFile", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_SaveImageToFile(nullptr, s.opaque, s.opaque, "frame.ppm"); },
+         VerifyPending},
+        {"BRQ_SavePointCloudData", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_SavePointCloudData(nullptr, s.opaque, s.opaque, s.opaque); },
+         VerifyPending},
+        {"BRQ_StartRecord", nullptr, ArrangePending,
+         [](S& s) -> uint64_t { return BRQ_StartRecord(nullptr, s.opaque, s.opaque); }, VerifyPending},
+    };
+    return checks;
+}
+
+}  // namespace brqtest

@@ -1,0 +1,73 @@
+// One checked call of every export, for the tests that run all of them under
+// a constraint: no heap allocation, a small stack, many threads at once.
+//
+// A check arranges host memory of its own and the stand-in's standing reply
+// (this may allocate), then acts: the export call and nothing else. Verify
+// then says whether the host memory and the result are what that call must
+// leave. Everything a check touches lives in its Scene, and its values
+// derive from the scene's seed, so that scenes of different threads cannot
+// pass for one another.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "support/host_fixture.h"
+
+namespace brqtest {
+
+struct Scene {
+    explicit Scene(uint32_t seed);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    uint32_t seed;
+
+    // Records the scripted library lists: GigE, type 4, another transport.
+    vantoro::DeviceInfo devices[3];
+
+    // A host array of two device elements, text slots 48..112 all sized 64.
+    std::unique_ptr<TestArray> array;
+    std::vector<std::unique_ptr<TestString>> arrayStrings;  // 9 per element
+    int32_t count = 0;
+
+    // One GigE device in both cluster layouts, its texts in host strings.
+    HostDeviceCluster classic{};
+    HostDeviceClusterNew fresh{};
+    std::vector<std::unique_ptr<TestString>> clusterStrings;
+    std::unique_ptr<TestString> modelName;  // roomy: receives the library's model name
+
+    void* handle = nullptr;
+    uint8_t multicast[8] = {};
+
+    // RGB packing: a frame and a destination with spare elements behind it.
+    std::vector<uint8_t> rgbSource;
+    std::vector<uint32_t> rgbDestination;
+
+    // Host memory for exports this build does not carry yet.
+    uint8_t opaque[256] = {};
+
+    // Rebuilds all host memory as it was before any call.
+    void Reset();
+
+    std::string Serial() const;  // the GigE serial number of this scene
+    std::string Model() const;   // the model name the library reports back
+    uint32_t Status(uint32_t group) const { return 0x80000000u | (group << 16) | (seed & 0xFFFFu); }
+};
+
+struct ExportCheck {
+    const char* name;
+    const char* libraryFunction;  // the one function the export calls, or nullptr
+    void (*arrange)(Scene&);      // host memory and standing reply for one call
+    uint64_t (*act)(Scene&);      // the export call alone, its result widened
+    std::string (*verify)(Scene&, uint64_t result);  // empty when all is right
+};
+
+// All 32 exports, in the order of their names.
+const std::vector<ExportCheck>& ExportChecks();
+
+}  // namespace brqtest
