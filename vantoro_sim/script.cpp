@@ -5,7 +5,6 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -25,15 +24,17 @@ struct ThreadScript {
     std::vector<Call> log;
 };
 
-// The script lives on the heap: a thread's static TLS is carved out of its
-// stack, and a script held there by value (two replies of several KiB each)
-// would leave a small-stack thread little room for the calls themselves.
+// A thread's script lives on the heap from BeginScript to EndScript. Held
+// by value in TLS it would take its two replies of several KiB each out of
+// every thread's stack block (glibc carves static TLS from there), and a
+// TLS object with a destructor hangs MinGW programs at exit under Wine.
+thread_local ThreadScript* tlsScript = nullptr;
+
 ThreadScript& Current() {
-    thread_local std::unique_ptr<ThreadScript> script;
-    if (!script) {
-        script = std::make_unique<ThreadScript>();
+    if (tlsScript == nullptr) {
+        tlsScript = new ThreadScript;
     }
-    return *script;
+    return *tlsScript;
 }
 
 template <typename T>
@@ -48,10 +49,10 @@ uintptr_t Arg(T value) {
 // In scripted mode: logs the call and returns its reply. Otherwise: null.
 const Reply* Take(const char* function, const void* record, std::size_t recordSize,
                   std::initializer_list<uintptr_t> args) {
-    ThreadScript& script = Current();
-    if (!script.scripted) {
-        return nullptr;
+    if (tlsScript == nullptr || !tlsScript->scripted) {
+        return nullptr;  // simulation: nothing of the script is touched
     }
+    ThreadScript& script = *tlsScript;
     if (script.logging) {
         Call& call = script.log.emplace_back();
         std::memset(&call, 0, sizeof call);
@@ -115,16 +116,14 @@ void BeginScript() {
 }
 
 void EndScript() {
-    ThreadScript& script = Current();
-    script.scripted = false;
-    script.queue.clear();
-    script.log.clear();
+    delete tlsScript;
+    tlsScript = nullptr;
 }
 
 void Push(const Reply& reply) { Current().queue.push_back(reply); }
 void SetStandingReply(const Reply& reply) { Current().standing = reply; }
 void SetLogging(bool enabled) { Current().logging = enabled; }
-std::size_t CallCount() { return Current().log.size(); }
+std::size_t CallCount() { return tlsScript != nullptr ? tlsScript->log.size() : 0; }
 const Call& CallAt(std::size_t index) { return Current().log.at(index); }
 
 }  // namespace vsim

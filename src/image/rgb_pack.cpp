@@ -104,10 +104,11 @@ std::uint64_t LargestCacheInLeaf(unsigned leaf) {
 
 std::uint64_t DetectLastLevelCacheBytes() {
     std::uint64_t bytes = 0;
-    if (__get_cpuid_max(0, nullptr) >= 4) {
+    // clang's cpuid.h declares the result int, GCC's unsigned.
+    if (static_cast<unsigned>(__get_cpuid_max(0, nullptr)) >= 4u) {
         bytes = LargestCacheInLeaf(4);
     }
-    if (bytes == 0 && __get_cpuid_max(0x80000000u, nullptr) >= 0x8000001Du) {
+    if (bytes == 0 && static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x8000001Du) {
         bytes = LargestCacheInLeaf(0x8000001Du);
     }
     return bytes != 0 ? bytes : kFallbackCacheBytes;

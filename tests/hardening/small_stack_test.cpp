@@ -6,7 +6,7 @@
 //
 // Linux gives the thread exactly the size asked for (glibc keeps its thread
 // descriptor and static TLS at the top of that block). Windows rounds a
-// stack reservation up to its allocation granularity, so there the measured
+// stack reservation up (Wine gives at least 1 MiB), so there the measured
 // depth, held to the same bound, is what shows that 16 KiB would suffice.
 #include <gtest/gtest.h>
 

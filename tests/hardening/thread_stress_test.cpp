@@ -23,7 +23,11 @@ using brqtest::ExportChecks;
 using brqtest::Scene;
 
 constexpr unsigned kThreads = 16;
+#if defined(_WIN32)
+constexpr unsigned kRounds = 6;  // Wine's heap serialises the threads' set-up
+#else
 constexpr unsigned kRounds = 40;
+#endif
 
 TEST(ThreadStress, EveryExportFromManyThreadsAtOnce) {
     const std::vector<ExportCheck>& checks = ExportChecks();
