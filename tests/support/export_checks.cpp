@@ -1,5 +1,6 @@
 #include "support/export_checks.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -158,6 +159,52 @@ std::string VerifyRgb(Scene& s, uint64_t result) {
     return "";
 }
 
+// ------------------------------------------------------ image and file
+
+constexpr uint32_t kImageGroup = 0x03;
+constexpr uint8_t kClusterFill = 0x3C;
+
+// The library writes the scene's seed into one output word of the record;
+// the export must carry it to the cluster's word at `hostOffset`, and leave
+// every other cluster byte as the host set it (outputs and reserved words
+// included, for the exports that only read the cluster).
+template <std::size_t kRecordOffset>
+void ArrangeImage(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kImageGroup));
+    std::memcpy(reply->patch, &s.seed, 4);
+    reply->patchOffset = kRecordOffset;
+    reply->patchLength = 4;
+    Stand(*reply);
+}
+
+template <std::size_t kClusterSize, int kHostOffset>
+std::string VerifyImage(Scene& s, uint64_t result) {
+    if (result != s.Status(kImageGroup)) {
+        return "status " + Hex(static_cast<uint32_t>(result));
+    }
+    uint8_t expected[sizeof s.imageCluster];
+    std::memset(expected, kClusterFill, sizeof expected);
+    if (kHostOffset >= 0) {
+        std::memcpy(expected + kHostOffset, &s.seed, 4);
+    }
+    if (std::memcmp(s.imageCluster, expected, kClusterSize) != 0) {
+        return "cluster bytes";
+    }
+    for (uint8_t b : s.imageData) {
+        if (b != static_cast<uint8_t>(s.seed)) {
+            return "image data written";
+        }
+    }
+    return "";
+}
+
+template <typename Cluster>
+Cluster* ImageCluster(Scene& s) {
+    static_assert(sizeof(Cluster) <= sizeof s.imageCluster);
+    return reinterpret_cast<Cluster*>(s.imageCluster);
+}
+
 // ------------------------------------------------ not carried by this build
 
 void ArrangePending(Scene& s) {
@@ -232,14 +279,20 @@ void Scene::Reset() {
         rgbSource[i] = static_cast<uint8_t>(seed * 31u + i * 7u);
     }
     rgbDestination.assign(kRgbWidth * kRgbHeight + kRgbSpare, kUntouched);
+    std::memset(imageCluster, kClusterFill, sizeof imageCluster);
+    std::memset(imageData, static_cast<uint8_t>(seed), sizeof imageData);
+    filePath = "frame-" + Hex(seed) + ".ppm";
     std::memset(opaque, static_cast<uint8_t>(seed), sizeof opaque);
 }
 
 const std::vector<ExportCheck>& ExportChecks() {
     using S = Scene;
     static const std::vector<ExportCheck> checks = {
-        {"BRQ_ConvertPixelType", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_ConvertPixelType(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_ConvertPixelType", "VTR_ConvertPixelType", ArrangeImage<offsetof(vantoro::PixelConvertParam, nConvParam6)>,
+         [](S& s) -> uint64_t {
+             return BRQ_ConvertPixelType(s.opaque, s.imageData, s.imageData, ImageCluster<HostPixelConvertCluster>(s));
+         },
+         VerifyImage<sizeof(HostPixelConvertCluster), offsetof(HostPixelConvertCluster, nConvParam6)>},
         {"BRQ_ConvertRGB24ToRGB32", nullptr, ArrangeRgb,
          [](S& s) -> uint64_t {
              return static_cast<uint32_t>(
@@ -256,8 +309,11 @@ const std::vector<ExportCheck>& ExportChecks() {
          [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLog(&s.handle, &s.classic); }, VerifyHandle},
         {"BRQ_CreateHandleWithoutLogNew", "VTR_CreateHandleWithoutLog", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLogNew(&s.handle, &s.fresh); }, VerifyHandle},
-        {"BRQ_DisplayOneFrame", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_DisplayOneFrame(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_DisplayOneFrame", "VTR_DisplayOneFrame", ArrangeImage<offsetof(vantoro::DisplayFrameParam, nReserved)>,
+         [](S& s) -> uint64_t {
+             return BRQ_DisplayOneFrame(s.opaque, s.imageData, s.imageData, ImageCluster<HostDisplayFrameCluster>(s));
+         },
+         VerifyImage<sizeof(HostDisplayFrameCluster), offsetof(HostDisplayFrameCluster, nReserved)>},
         {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration,
          [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
@@ -279,10 +335,16 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_EnumInterfacesByGenTL", nullptr, ArrangePending,
          [](S& s) -> uint64_t { return BRQ_EnumInterfacesByGenTL(&s.count, s.array->handle(), "p.cti"); },
          VerifyPending},
-        {"BRQ_FileAccessRead", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_FileAccessRead(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
-        {"BRQ_FileAccessWrite", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_FileAccessWrite(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_FileAccessRead", "VTR_FileAccessRead", ArrangeImage<offsetof(vantoro::FileAccessParam, nReserved)>,
+         [](S& s) -> uint64_t {
+             return BRQ_FileAccessRead(s.opaque, s.imageData, s.imageData, ImageCluster<HostFileAccessCluster>(s));
+         },
+         VerifyImage<sizeof(HostFileAccessCluster), -1>},
+        {"BRQ_FileAccessWrite", "VTR_FileAccessWrite", ArrangeImage<offsetof(vantoro::FileAccessParam, nReserved)>,
+         [](S& s) -> uint64_t {
+             return BRQ_FileAccessWrite(s.opaque, s.imageData, s.imageData, ImageCluster<HostFileAccessCluster>(s));
+         },
+         VerifyImage<sizeof(HostFileAccessCluster), -1>},
         {"BRQ_GIGE_GetMulticastStatus", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatus(&s.classic, s.multicast); }, VerifyMulticast},
         {"BRQ_GIGE_GetMulticastStatusNew", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
@@ -298,24 +360,40 @@ const std::vector<ExportCheck>& ExportChecks() {
          [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.fresh); }, VerifyDeviceInfo},
         {"BRQ_GetStringValue", nullptr, ArrangePending,
          [](S& s) -> uint64_t { return BRQ_GetStringValue(nullptr, "DeviceModelName", s.opaque); }, VerifyPending},
-        {"BRQ_InputOneFrame", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_InputOneFrame(nullptr, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_InputOneFrame", "VTR_InputOneFrame", ArrangeImage<offsetof(vantoro::InputFrameParam, nReserved)>,
+         [](S& s) -> uint64_t {
+             return BRQ_InputOneFrame(s.opaque, s.imageData, ImageCluster<HostInputFrameCluster>(s));
+         },
+         VerifyImage<sizeof(HostInputFrameCluster), -1>},
         {"BRQ_IsDeviceAccessible", "VTR_IsDeviceAccessible", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_IsDeviceAccessible(&s.classic, 1); }, VerifyAccess},
         {"BRQ_IsDeviceAccessibleNew", "VTR_IsDeviceAccessible", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_IsDeviceAccessibleNew(&s.fresh, 1); }, VerifyAccess},
-        {"BRQ_SaveImage", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_SaveImage(s.opaque, s.opaque, s.opaque); }, VerifyPending},
-        {"BRQ_SaveImageEx2", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_SaveImageEx2(nullptr, s.opaque, s.opaque, s.opaque); }, VerifyPending},
-        {"BRQ_SaveImageToFile", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_SaveImageToFile(nullptr, s.opaque, s.opaque, "frame.ppm"); },
-         VerifyPending},
-        {"BRQ_SavePointCloudData", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_SavePointCloudData(nullptr, s.opaque, s.opaque, s.opaque); },
-         VerifyPending},
-        {"BRQ_StartRecord", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_StartRecord(nullptr, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_SaveImage", "VTR_SaveImageEx", ArrangeImage<offsetof(vantoro::SaveImageParam, nSaveParam5)>,
+         [](S& s) -> uint64_t {
+             return BRQ_SaveImage(s.imageData, s.imageData, ImageCluster<HostSaveImageCluster>(s));
+         },
+         VerifyImage<sizeof(HostSaveImageCluster), offsetof(HostSaveImageCluster, nSaveParam5)>},
+        {"BRQ_SaveImageEx2", "VTR_SaveImageEx2", ArrangeImage<offsetof(vantoro::SaveImageParam, nSaveParam5)>,
+         [](S& s) -> uint64_t {
+             return BRQ_SaveImageEx2(s.opaque, s.imageData, s.imageData, ImageCluster<HostSaveImageCluster>(s));
+         },
+         VerifyImage<sizeof(HostSaveImageCluster), offsetof(HostSaveImageCluster, nSaveParam5)>},
+        {"BRQ_SaveImageToFile", "VTR_SaveImageToFile", ArrangeImage<offsetof(vantoro::SaveImageToFileParam, nReserved)>,
+         [](S& s) -> uint64_t {
+             return BRQ_SaveImageToFile(s.opaque, s.imageData, ImageCluster<HostSaveImageToFileCluster>(s),
+                                        s.filePath.c_str());
+         },
+         VerifyImage<sizeof(HostSaveImageToFileCluster), offsetof(HostSaveImageToFileCluster, nReserved)>},
+        {"BRQ_SavePointCloudData", "VTR_SavePointCloudData",
+         ArrangeImage<offsetof(vantoro::PointCloudParam, nCloudParam6)>,
+         [](S& s) -> uint64_t {
+             return BRQ_SavePointCloudData(s.opaque, s.imageData, s.imageData, ImageCluster<HostPointCloudCluster>(s));
+         },
+         VerifyImage<sizeof(HostPointCloudCluster), offsetof(HostPointCloudCluster, nCloudParam6)>},
+        {"BRQ_StartRecord", "VTR_StartRecord", ArrangeImage<offsetof(vantoro::RecordingParam, nReserved)>,
+         [](S& s) -> uint64_t { return BRQ_StartRecord(s.opaque, s.imageData, ImageCluster<HostRecordingCluster>(s)); },
+         VerifyImage<sizeof(HostRecordingCluster), -1>},
     };
     return checks;
 }

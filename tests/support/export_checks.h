@@ -48,6 +48,12 @@ struct Scene {
     std::vector<uint8_t> rgbSource;
     std::vector<uint32_t> rgbDestination;
 
+    // The cluster of an image or file export (the largest is 128 bytes) and
+    // the data its pointer arguments carry.
+    alignas(8) uint8_t imageCluster[128] = {};
+    uint8_t imageData[64] = {};
+    std::string filePath;
+
     // Host memory for exports this build does not carry yet.
     uint8_t opaque[256] = {};
 
