@@ -81,15 +81,16 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
     const DeviceInfo gige = brqtest::SampleRecord(1);
     const DeviceInfo type4 = brqtest::SampleRecord(4);
     const DeviceInfo type8 = brqtest::SampleRecord(8);
-    int marker = 0;
-    for (const Enumeration& e : kEnumerations) {
-        SCOPED_TRACE(e.name);
+    int object = 0;
+    for (const Enumeration& e : kEnumerations)
+    for (void* const marker : {static_cast<void*>(&object), static_cast<void*>(nullptr)}) {
+        SCOPED_TRACE(std::string(e.name) + (marker == nullptr ? ", null pass-through" : ""));
         vsim::ScriptScope script;
         auto reply = std::make_unique<vsim::Reply>(ListReply(0x80000301u, 3, {&gige, &type4, &type8}));
         vsim::Push(*reply);
         DeviceArray host(2);
         int32_t count = -1;
-        const uint32_t status = e.call(0x0000000Du, &count, host.array.handle(), &marker, 0x77u);
+        const uint32_t status = e.call(0x0000000Du, &count, host.array.handle(), marker, 0x77u);
 
         EXPECT_EQ(status, 0x80000301u) << "the library's status, unchanged";
         EXPECT_EQ(count, 3) << "every device found, also beyond the capacity";
@@ -103,7 +104,7 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
         ASSERT_EQ(call.argCount, 2 + e.passThroughArgs);
         EXPECT_EQ(call.args[0], 0x0000000Du);
         if (e.passThroughArgs >= 1) {
-            EXPECT_EQ(call.args[2], reinterpret_cast<uintptr_t>(&marker));
+            EXPECT_EQ(call.args[2], reinterpret_cast<uintptr_t>(marker)) << "the pointer as the host passed it";
         }
         if (e.passThroughArgs >= 2) {
             EXPECT_EQ(call.args[3], 0x77u);
@@ -160,6 +161,45 @@ TEST(Enumeration, CountAndCapacityEdges) {
             EXPECT_TRUE(host.array.guardIntact());
         }
     }
+}
+
+// A capacity is a 64-bit count: one that a 32-bit reading would cut to 1
+// or to 0 must still admit every device. The host trusts Brisquel to write
+// no more than the devices found, so memory for three elements suffices.
+TEST(Enumeration, CapacityIsReadInFull64Bits) {
+    const DeviceInfo gige = brqtest::SampleRecord(1);
+    for (const uint64_t capacity : {uint64_t{0x100000001}, uint64_t{0x100000000} * 7, ~uint64_t{0}}) {
+        SCOPED_TRACE(capacity);
+        vsim::ScriptScope script;
+        auto reply = std::make_unique<vsim::Reply>(ListReply(0, 3, {&gige, &gige, &gige}));
+        vsim::Push(*reply);
+        DeviceArray host(3);
+        reinterpret_cast<HostArrayBlock*>(*host.array.handle())->nCapacity = capacity;
+        int32_t count = -1;
+        EXPECT_EQ(BRQ_EnumDevicesNew(1, &count, host.array.handle()), 0u);
+        EXPECT_EQ(count, 3);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(host.array.as<HostDeviceHeader>(i).nTLayerType, 1u) << "element " << i;
+        }
+        EXPECT_EQ(host.array.capacity(), capacity) << "never written";
+        EXPECT_TRUE(host.array.guardIntact());
+    }
+}
+
+// A count with every bit set: the 256 slots are converted, and the host's
+// 32-bit integer receives the library's count bit for bit.
+TEST(Enumeration, CountBeyondTheListIsPassedOnWhole) {
+    const DeviceInfo gige = brqtest::SampleRecord(1);
+    vsim::ScriptScope script;
+    auto reply = std::make_unique<vsim::Reply>(ListReply(0, 0xFFFFFFFFu, std::vector<const DeviceInfo*>(256, &gige)));
+    vsim::Push(*reply);
+    DeviceArray host(257);
+    const auto before = host.array.snapshot();
+    int32_t count = 0;
+    EXPECT_EQ(BRQ_EnumDevices(1, &count, host.array.handle()), 0u);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(host.array.as<HostDeviceHeader>(255).nTLayerType, 1u);
+    EXPECT_EQ(std::memcmp(host.array.element(256), before.data() + 8 + 256 * 136, 136), 0) << "slot 256 does not exist";
 }
 
 TEST(Enumeration, ScriptsAreKeptPerThread) {
@@ -365,6 +405,37 @@ TEST(GetDeviceInfo, SuccessWritesTheRecordBack) {
         newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh) : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
         EXPECT_EQ(newLayout ? cluster.fresh.stGigE.nCurrentIp : cluster.classic.stGigE.nCurrentIp, newIp);
         EXPECT_EQ(cluster.strings[0]->text(), brqtest::kGigETexts[0]) << "unchanged texts come back unchanged";
+    }
+}
+
+TEST(GetDeviceInfo, FailureLeavesTheClusterAloneThoughTheLibraryChangedTheRecord) {
+    // The library rewrites the model name, the current IP and the reserved
+    // words of the record it was handed, then fails: none of it may reach
+    // the host, which learns of the failure from the status alone.
+    for (bool newLayout : {false, true}) {
+        SCOPED_TRACE(newLayout ? "New" : "classic");
+        vsim::ScriptScope script;
+        vsim::Reply reply;
+        reply.status = 0x80000006u;
+        std::memset(reply.patch, 0x5A, 248 - 40);
+        std::memcpy(reply.patch + (84 - 40), "rewritten", 10);
+        reply.patchOffset = 40;
+        reply.patchLength = 248 - 40;
+        vsim::Push(reply);
+        GigECluster cluster;
+        TestString roomy(40, 'X');
+        cluster.classic.stGigE.chModelName = roomy.handle();
+        cluster.fresh.stGigE.chModelName = roomy.handle();
+        const Bytes classicBefore(&cluster.classic, sizeof cluster.classic);
+        const Bytes freshBefore(&cluster.fresh, sizeof cluster.fresh);
+        const uint32_t status = newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh)
+                                          : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
+        EXPECT_EQ(status, 0x80000006u);
+        EXPECT_EQ(Bytes(&cluster.classic, sizeof cluster.classic), classicBefore);
+        EXPECT_EQ(Bytes(&cluster.fresh, sizeof cluster.fresh), freshBefore);
+        EXPECT_EQ(roomy.allocatedBytes(), std::string(40, 'X'));
+        EXPECT_EQ(roomy.length(), 40u);
+        EXPECT_EQ(cluster.strings[0]->text(), brqtest::kGigETexts[0]);
     }
 }
 

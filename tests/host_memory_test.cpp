@@ -55,6 +55,23 @@ TEST(CopyFromHostString, StopsAtEmbeddedZeroByte) {
     EXPECT_EQ(std::string(field, sizeof field), std::string("abc") + std::string(29, '\0'));
 }
 
+// Lengths of 2^31 and more compare as unsigned: they are at least any
+// field's size, so nothing is read. Read as signed they would be negative,
+// "shorter" than the field, and the copy would run over the 8 real bytes.
+TEST(CopyFromHostString, LengthsFrom2To31OnAreTooLongAndNeverRead) {
+    for (const uint32_t claimed : {0x80000000u, 0x80000010u, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+        for (std::size_t n : kFieldSizes) {
+            SCOPED_TRACE("length " + std::to_string(claimed) + ", field " + std::to_string(n));
+            TestString host("abcdefgh");
+            reinterpret_cast<HostStringBlock*>(*host.handle())->cnt = claimed;
+            std::string field(n, '\0');
+            CopyFromHostString(host.handle(), field.data(), n);
+            EXPECT_EQ(field, std::string(n, '\0'));
+            EXPECT_EQ(host.length(), claimed);
+        }
+    }
+}
+
 TEST(CopyFromHostString, NullHandleOrBlockReadsAsEmpty) {
     char field[16] = {};
     CopyFromHostString(nullptr, field);

@@ -30,7 +30,7 @@ void DebugOutputLog(const char* format, ...) {
 #if defined(_WIN32)
     OutputDebugStringA(buffer);
 #else
-    std::fputs(buffer, stderr);
+    (void)std::fputs(buffer, stderr);  // nothing to do if a debugging aid cannot print
 #endif
 }
 

@@ -122,6 +122,12 @@ TEST_P(PackKernelTest, PacksBytesInOrderWithZeroTopByte) {
 // right before a page that may not be touched and then starting right after
 // one; the destination likewise. Reading a byte past 3 * count or before the
 // start, or writing past 4 * count or before the start, faults.
+//
+// A destination that ends at a fence starts 4 * count bytes before a page
+// boundary, so the kernels' alignment head always leaves a multiple of
+// their vector width and their short tails never run there. The third
+// placement pairs a source that ends at a fence with a page-aligned
+// destination: no head, and every tail length reaches the source's end.
 TEST_P(PackKernelTest, TouchesNothingOutsideItsBuffers) {
     constexpr std::size_t kMaxPixels = 4099;
     brqtest::FencedBuffer src(3 * kMaxPixels);
@@ -138,13 +144,19 @@ TEST_P(PackKernelTest, TouchesNothingOutsideItsBuffers) {
 
     for (const std::size_t n : counts) {
         PackRgb24Plain(bytes.data(), expected.data(), n, StoreMode::kCached);
-        for (const bool at_tail : {true, false}) {
-            std::uint8_t* s = at_tail ? src.Tail(3 * n) : src.Head();
-            std::uint8_t* d = at_tail ? dst.Tail(4 * n) : dst.Head();
+        struct Placement {
+            bool src_at_tail;
+            bool dst_at_tail;
+            const char* what;
+        };
+        for (const Placement& p : {Placement{true, true, "both ending at a fence"},
+                                   Placement{false, false, "both starting at a fence"},
+                                   Placement{true, false, "source ending at a fence, destination page-aligned"}}) {
+            std::uint8_t* s = p.src_at_tail ? src.Tail(3 * n) : src.Head();
+            std::uint8_t* d = p.dst_at_tail ? dst.Tail(4 * n) : dst.Head();
             std::memcpy(s, bytes.data(), 3 * n);
             Pack(s, d, n);
-            ASSERT_EQ(std::memcmp(d, expected.data(), 4 * n), 0)
-                << n << " pixels " << (at_tail ? "ending at" : "starting at") << " a fence";
+            ASSERT_EQ(std::memcmp(d, expected.data(), 4 * n), 0) << n << " pixels, " << p.what;
         }
     }
 }
@@ -262,15 +274,22 @@ TEST(PackDispatch, EachLevelHasItsOwnKernel) {
 }
 
 // The dispatcher runs the highest level the CPU has: on a CPU with AVX2 it
-// must not settle for SSSE3, and it must never pick one the CPU lacks.
+// must not settle for SSSE3, and it must never pick one the CPU lacks. The
+// expectation comes from the compiler's own CPU detection (which also asks
+// the operating system whether it saves the AVX registers), not from the
+// detection under test.
 TEST(PackDispatch, PicksTheHighestSupportedLevel) {
-    const SimdLevel best = BestSimdLevel();
-    EXPECT_TRUE(CpuSupports(best));
-    for (const SimdLevel level : {SimdLevel::kSsse3, SimdLevel::kAvx2}) {
-        if (CpuSupports(level)) {
-            EXPECT_GE(static_cast<int>(best), static_cast<int>(level)) << LevelName(level);
-        }
-    }
+#if defined(__x86_64__) || defined(_M_X64)
+    __builtin_cpu_init();
+    const bool ssse3 = __builtin_cpu_supports("ssse3") != 0;
+    const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    EXPECT_EQ(CpuSupports(SimdLevel::kSsse3), ssse3);
+    EXPECT_EQ(CpuSupports(SimdLevel::kAvx2), avx2);
+    const SimdLevel expected = avx2 ? SimdLevel::kAvx2 : ssse3 ? SimdLevel::kSsse3 : SimdLevel::kPlain;
+    EXPECT_EQ(LevelName(BestSimdLevel()), LevelName(expected));
+#else
+    EXPECT_EQ(LevelName(BestSimdLevel()), LevelName(SimdLevel::kPlain));
+#endif
 }
 
 // Small frames stay in cache; a frame far beyond any cache is streamed.

@@ -1,0 +1,67 @@
+cmake_minimum_required(VERSION 3.25)
+# The library keeps no state: its objects (under DIR) define no writable
+# data, with one allowance, the packing dispatch's facts about the CPU that
+# are computed once (function-local statics and their guards). And the
+# shared library (LIBRARY, when given) imports no allocation or thread
+# function, so it can neither allocate nor start a thread.
+set(allowed
+    "brisquel::image::\\(anonymous namespace\\)::GetCpuLevels\\(\\)::levels"
+    "brisquel::image::\\(anonymous namespace\\)::StreamingThresholdPixels\\(\\)::threshold"
+    "brisquel::image::PackRgb24\\(unsigned char const\\*, unsigned char\\*, unsigned long( long)?\\)::kernel")
+
+file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
+if(NOT objects)
+    message(FATAL_ERROR "no objects under ${DIR}")
+endif()
+set(found "")
+foreach(object IN LISTS objects)
+    execute_process(COMMAND ${NM} -C --defined-only "${object}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "nm failed on ${object}")
+    endif()
+    string(REPLACE "\n" ";" rows "${symbols}")
+    foreach(row IN LISTS rows)
+        # "0000000000000000 b name": data (d/D), zero-filled data (b/B),
+        # common (C), small data (g/G, s/S) and weak or unique objects
+        # (v/V, u) are all writable.
+        if(NOT row MATCHES "^[0-9a-fA-F]* ([bBCdDgGsSuvV]) (.*)$")
+            continue()
+        endif()
+        set(name "${CMAKE_MATCH_2}")
+        string(REGEX REPLACE "^guard variable for " "" owner "${name}")
+        set(ok FALSE)
+        foreach(pattern IN LISTS allowed)
+            if(owner MATCHES "^${pattern}$")
+                set(ok TRUE)
+            endif()
+        endforeach()
+        # Section symbols and the compiler's own bookkeeping are not data.
+        if(name MATCHES "^\\.|^__emutls|^completed\\.|^__TMC_END__$")
+            set(ok TRUE)
+        endif()
+        if(NOT ok)
+            get_filename_component(file "${object}" NAME)
+            string(APPEND found "\n  ${file}: ${row}")
+        endif()
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "writable data in the library's objects:${found}")
+endif()
+
+if(LIBRARY)
+    execute_process(COMMAND ${NM} -D --undefined-only "${LIBRARY}" OUTPUT_VARIABLE imports RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "nm failed on ${LIBRARY}")
+    endif()
+    set(forbidden malloc calloc realloc free aligned_alloc posix_memalign memalign valloc strdup
+        _Znwm _Znam _ZnwmRKSt9nothrow_t _ZnamRKSt9nothrow_t _ZnwmSt11align_val_t _ZnamSt11align_val_t
+        __cxa_allocate_exception pthread_create thrd_create)
+    foreach(symbol IN LISTS forbidden)
+        if(imports MATCHES "[ \n]U ${symbol}(@|\n)")
+            message(FATAL_ERROR "the library imports ${symbol}")
+        endif()
+    endforeach()
+endif()
+list(LENGTH objects count)
+message(STATUS "${count} objects: no writable data but the packing's CPU facts; no allocation or thread imports")
