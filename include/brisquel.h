@@ -49,7 +49,14 @@ BRQ_LAYOUT(sizeof(void*) == 8);
 /* ---------------------------------------------------------------- handles */
 
 /* A host string block: a 32-bit length followed by that many bytes, not
-   zero-terminated. The host allocates it; Brisquel never resizes it. */
+   zero-terminated. The host allocates it; Brisquel never resizes it.
+
+   The length is trusted to be the block's allocation: when a string is
+   written, every byte up to the old length may be (zero bytes after the new
+   text), so a block must really hold `cnt` bytes. The length is read as an
+   unsigned 32-bit value: one of 2^31 or more is simply longer than any
+   camera-library field, so such a text is not carried in and its bytes are
+   not read. */
 typedef struct HostStringBlock {
     uint32_t cnt;
     uint8_t str[1]; /* really cnt bytes */
@@ -57,7 +64,14 @@ typedef struct HostStringBlock {
 typedef HostStringBlock** HostString;
 
 /* A host array block: the element capacity as a 64-bit value, then the
-   elements from byte 8. Brisquel never writes the capacity. */
+   elements from byte 8. Brisquel never writes the capacity.
+
+   The capacity is trusted to be the block's size in elements; it is read in
+   full 64 bits. Brisquel writes element i only for an entry i that the
+   camera library reported (at most 256 for a device list), so no more than
+   min(capacity, entries reported) elements are ever written, and elements
+   from there on keep the host's bytes. The text slots of an element that
+   are filled must hold valid string handles. */
 typedef struct HostArrayBlock {
     uint64_t nCapacity;
     uint8_t elements[8]; /* really nCapacity elements */

@@ -2,7 +2,8 @@
 # Installs what building and testing Brisquel needs on a Debian machine:
 # the native and MinGW-w64 toolchains, Wine for the Windows tests,
 # GoogleTest sources, Google Benchmark and libyuv (the packing's speed
-# reference). Does nothing when everything is already there.
+# reference), clang 14 with its sanitizer and libFuzzer runtimes, and the
+# static checkers. Does nothing when everything is already there.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
     g++-mingw-w64-x86-64 mingw-w64 binutils-mingw-w64-x86-64
     wine wine64
     googletest libgtest-dev libbenchmark-dev libyuv-dev
+    clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 clang-tidy cppcheck
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds Brisquel for Linux and for Windows (MinGW-w64 cross build) and runs
-# both test suites, the Windows one under Wine. Fails if either fails.
+# both test suites, the Windows one under Wine; then the whole Linux suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
+# stress under ThreadSanitizer, a short run of every fuzz target, and the
+# static checks of src/ and include/. Fails if any of them fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,4 +16,8 @@ wine cmd /c exit >/dev/null 2>&1 || true
 
 cmake --workflow --preset linux
 cmake --workflow --preset windows
-echo "Linux and Windows test suites passed."
+cmake --workflow --preset asan
+cmake --workflow --preset tsan
+scripts/fuzz.sh
+scripts/lint.sh
+echo "Linux, Windows, sanitizer and fuzz runs and static checks passed."
