@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const ListExport& e = kListExports[choice % std::size(kListExports)];
     const uint32_t status = in.u32();
     const uint32_t count = (choice & 0x08) != 0 ? in.u32() : in.u16() % 300u;
-    const uint64_t capacity = (choice & 0x10) != 0 ? in.u16() % 300u : in.u8() % 6u;
+    const uint64_t capacity = (choice & 0x30) == 0x30 ? in.u16() % 300u : in.u8() % 6u;
 
     std::vector<vantoro::DeviceInfo> records(1 + in.u8() % 4);
     for (vantoro::DeviceInfo& r : records) {
