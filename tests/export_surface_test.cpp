@@ -66,15 +66,9 @@ TEST(ExportSurface, PendingExportsRefuseWithoutCallingTheLibrary) {
     void* handle = nullptr;
     const uint32_t statuses[] = {
         BRQ_ConvertPixelType(nullptr, cluster, cluster, cluster),
-        BRQ_CreateHandleByGenTL(&handle, cluster),
         BRQ_DisplayOneFrame(nullptr, cluster, cluster, cluster),
-        BRQ_EnumDevicesByGenTL(cluster, &count, array.handle()),
-        BRQ_EnumInterfacesByGenTL(&count, array.handle(), "producer.cti"),
         BRQ_FileAccessRead(nullptr, cluster, cluster, cluster),
         BRQ_FileAccessWrite(nullptr, cluster, cluster, cluster),
-        BRQ_GIGE_IssueActionCommand(cluster, cluster, &count, array.handle()),
-        BRQ_GetAllMatchInfo(nullptr, cluster, cluster),
-        BRQ_GetStringValue(nullptr, "DeviceModelName", cluster),
         BRQ_InputOneFrame(nullptr, cluster, cluster),
         BRQ_SaveImage(cluster, cluster, cluster),
         BRQ_SaveImageEx2(nullptr, cluster, cluster, cluster),

@@ -7,9 +7,11 @@
 // transferred, and nothing reports it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "brisquel.h"
 
@@ -72,16 +74,78 @@ private:
     HostArrayBlock* block_;
 };
 
+// Where a fill finds the library's entries. A source gives the walk its
+// bound beyond the library's count (limit) and entry i (at), or null where
+// the walk must end.
+
+// A table of pointer slots, as the enumeration lists hold them; the walk
+// never passes the table's size. With NullSlot::Trusted every slot below the
+// library's count is taken as a record, as the library guarantees for its
+// device lists; with NullSlot::EndsWalk the first null slot ends the walk.
+enum class NullSlot { Trusted, EndsWalk };
+
+template <typename Entry>
+class EntrySlots {
+public:
+    template <std::size_t N>
+    EntrySlots(Entry* const (&slots)[N], NullSlot onNull) noexcept : slots_(slots), size_(N), onNull_(onNull) {}
+
+    std::size_t limit() const noexcept { return size_; }
+    const Entry* at(std::size_t i) const noexcept { return slots_[i]; }
+    bool endsAt(const Entry* entry) const noexcept { return onNull_ == NullSlot::EndsWalk && entry == nullptr; }
+
+private:
+    Entry* const* slots_;
+    std::size_t size_;
+    NullSlot onNull_;
+};
+
+// One contiguous run of entries, as action results arrive: bounded by the
+// library's count alone. A null first entry holds no entries at all.
+template <typename Entry>
+class EntryRun {
+public:
+    explicit EntryRun(const Entry* first) noexcept : first_(first) {}
+
+    std::size_t limit() const noexcept { return first_ != nullptr ? SIZE_MAX : 0; }
+    const Entry* at(std::size_t i) const noexcept { return first_ + i; }
+    bool endsAt(const Entry*) const noexcept { return false; }
+
+private:
+    const Entry* first_;
+};
+
+// The hook of a fill that has no per-entry trace point: the walk may stop
+// at the host's capacity.
+struct NoEntryHook {
+    template <typename Entry>
+    void operator()(const Entry&) const noexcept {}
+};
+
 // The host array fill: element i receives entry i while i is below the
-// library's count, the list's size and the host's capacity; entries beyond
-// the capacity are dropped. The list's count is returned, not the number
-// written, so the host can tell that its array was too small.
-template <typename Element, typename Entry, typename Convert>
-uint32_t FillHostArray(uint32_t entryCount, Entry* const* entries, std::size_t listSize,
-                       const HostArrayView& array, Convert&& convert) {
+// library's count, the source's limit and the host's capacity; entries
+// beyond the capacity are dropped. `reached` sees every entry the walk
+// reaches, before the capacity test: with a hook of its own the walk goes on
+// past the capacity, writing nothing there. The list's count is returned,
+// not the number written, so the host can tell that its array was too small.
+template <typename Element, typename Entries, typename Convert, typename Reached = NoEntryHook>
+uint32_t FillHostArray(uint32_t entryCount, const Entries& entries, const HostArrayView& array, Convert&& convert,
+                       Reached&& reached = {}) {
+    constexpr bool kSeesEveryEntry = !std::is_same_v<std::remove_cvref_t<Reached>, NoEntryHook>;
     const uint64_t capacity = array.capacity();
-    for (std::size_t i = 0; i < entryCount && i < listSize && i < capacity; ++i) {
-        convert(*entries[i], array.element<Element>(i), capacity);
+    uint64_t end = std::min<uint64_t>(entryCount, entries.limit());
+    if constexpr (!kSeesEveryEntry) {
+        end = std::min(end, capacity);
+    }
+    for (uint64_t i = 0; i < end; ++i) {
+        const auto* entry = entries.at(static_cast<std::size_t>(i));
+        if (entries.endsAt(entry)) {
+            break;
+        }
+        reached(*entry);
+        if (i < capacity) {
+            convert(*entry, array.element<Element>(static_cast<std::size_t>(i)), capacity);
+        }
     }
     return entryCount;
 }
