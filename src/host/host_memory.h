@@ -23,13 +23,45 @@ namespace brisquel::host {
 // an empty text.
 void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize);
 
+// The block behind a string handle, or null when the host passed none.
+inline HostStringBlock* BlockOf(HostString hString) noexcept {
+    return hString != nullptr ? *hString : nullptr;
+}
+
+inline unsigned char* TextOf(HostStringBlock* block) noexcept {
+    return reinterpret_cast<unsigned char*>(block) + offsetof(HostStringBlock, str);
+}
+
+// Length of a fixed field's text: up to the first zero byte, never past N.
+inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
+    const void* nul = std::memchr(field, 0, fieldSize);
+    return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
+}
+
 // Outbound rule: moves the text of a field (the bytes before its first zero,
 // or all N) into a host string the host sized beforehand. When the host's
 // length is at least the text's, the text and zero padding overwrite the old
 // bytes and the length becomes the text's; otherwise the host string stays
 // exactly as it was. No byte at or beyond the host's length is written. A
 // null handle or block is skipped.
-void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString);
+// Defined here because it runs once per text of every listed entry (2,304
+// times for 256 GenTL devices): a call into another unit costs as much as
+// the rule's own work.
+inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString) {
+    HostStringBlock* block = BlockOf(hString);
+    if (block == nullptr) {
+        return;
+    }
+    const std::size_t textLength = FieldTextLength(field, fieldSize);
+    const uint32_t hostLength = block->cnt;
+    if (hostLength < textLength) {
+        return;  // the host made too little room: its string stays as it was
+    }
+    unsigned char* text = TextOf(block);
+    std::memcpy(text, field, textLength);
+    std::memset(text + textLength, 0, hostLength - textLength);
+    block->cnt = static_cast<uint32_t>(textLength);
+}
 
 template <std::size_t N>
 void CopyFromHostString(HostString hString, char (&field)[N]) {
@@ -42,9 +74,6 @@ void CopyToHostString(const char (&field)[N], HostString hString) {
     static_assert(N == 16 || N == 32 || N == 48 || N == 64 || N == 256);
     CopyToHostString(field, N, hString);
 }
-
-// Length of a fixed field's text: up to the first zero byte, never past N.
-std::size_t FieldTextLength(const char* field, std::size_t fieldSize);
 
 // Reserved blocks move as raw bytes; both sides must be the same width.
 template <typename Dst, typename Src>
