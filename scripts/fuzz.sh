@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-4}"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_text_rules fuzz_device_conversion fuzz_device_lists fuzz_rgb_pack)
+    targets=(fuzz_text_rules fuzz_device_conversion fuzz_device_lists fuzz_genTL_lists fuzz_rgb_pack)
 fi
 
 cmake --workflow --preset fuzz >/dev/null

@@ -205,24 +205,122 @@ Cluster* ImageCluster(Scene& s) {
     return reinterpret_cast<Cluster*>(s.imageCluster);
 }
 
-// ------------------------------------------------ not carried by this build
+// ------------------------------------------------------------- GenTL, GigE
 
-void ArrangePending(Scene& s) {
+constexpr uint32_t kGenTLGroup = 0x04;
+
+void ArrangeInterfaces(Scene& s) {
     s.Reset();
-    Stand(vsim::Reply{});
+    auto reply = NewReply(s.Status(kGenTLGroup));
+    reply->fillList = true;
+    reply->listCount = 2;
+    reply->listEntries[0] = &s.interfaces[0];
+    reply->listEntries[1] = &s.interfaces[1];
+    Stand(*reply);
 }
 
-std::string VerifyPending(Scene& s, uint64_t result) {
-    if (result != BRQ_ERR_NOT_IMPLEMENTED) {
-        return "result " + Hex(static_cast<uint32_t>(result));
+// Element i's chInterfaceID (the string behind slot 0) holds interface i's.
+std::string VerifyInterfaces(Scene& s, uint64_t result) {
+    if (result != s.Status(kGenTLGroup) || s.count != 2) {
+        return "status " + Hex(static_cast<uint32_t>(result)) + ", count " + std::to_string(s.count);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (s.genTLStrings[3 * i]->text() != s.Text(static_cast<int>(i))) {
+            return "interface " + std::to_string(i) + ": " + s.genTLStrings[3 * i]->text();
+        }
+    }
+    return "";
+}
+
+void ArrangeGenTLDevices(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kGenTLGroup));
+    reply->fillList = true;
+    reply->listCount = 1;
+    reply->listEntries[0] = &s.genTLDevice;
+    Stand(*reply);
+}
+
+std::string VerifyGenTLDevices(Scene& s, uint64_t result) {
+    if (result != s.Status(kGenTLGroup) || s.count != 1) {
+        return "status " + Hex(static_cast<uint32_t>(result)) + ", count " + std::to_string(s.count);
+    }
+    // The strings of the device array follow the interface array's six.
+    return Expect(s.genTLStrings[6]->text() == s.Text(2), "device text: " + s.genTLStrings[6]->text());
+}
+
+void ArrangeGenTLHandle(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kGenTLGroup));
+    reply->storeHandle = true;
+    reply->handle = reinterpret_cast<void*>(uintptr_t{0x7000} + s.seed);
+    Stand(*reply);
+}
+
+std::string VerifyGenTLHandle(Scene& s, uint64_t result) {
+    if (result != s.Status(kGenTLGroup)) {
+        return "status " + Hex(static_cast<uint32_t>(result));
+    }
+    return Expect(s.handle == reinterpret_cast<void*>(uintptr_t{0x7000} + s.seed), "handle not stored");
+}
+
+void ArrangeActionCommand(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kGenTLGroup));
+    reply->fillResults = true;
+    reply->resultCount = 2;
+    reply->results = s.results;
+    Stand(*reply);
+}
+
+std::string VerifyActionCommand(Scene& s, uint64_t result) {
+    if (result != s.Status(kGenTLGroup) || s.count != 2) {
+        return "status " + Hex(static_cast<uint32_t>(result)) + ", count " + std::to_string(s.count);
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto& e = s.resultArray->as<HostActionCmdResultCluster>(i);
+        if (s.resultStrings[i]->text() != s.Text(3 + static_cast<int>(i)) ||
+            e.nStatus != static_cast<int32_t>(s.seed + i)) {
+            return "result " + std::to_string(i);
+        }
+    }
+    return "";
+}
+
+void ArrangeStringValue(Scene& s) {
+    s.Reset();
+    auto reply = NewReply(s.Status(kGenTLGroup));
+    const std::string model = s.Model();
+    std::memcpy(reply->patch, model.c_str(), model.size() + 1);
+    reply->patchOffset = 0;  // chValue
+    reply->patchLength = static_cast<uint32_t>(model.size() + 1);
+    Stand(*reply);
+}
+
+std::string VerifyStringValue(Scene& s, uint64_t result) {
+    if (result != s.Status(kGenTLGroup)) {
+        return "status " + Hex(static_cast<uint32_t>(result));
+    }
+    return Expect(s.value->text() == s.Model() && s.value->guardIntact(), "value: " + s.value->text());
+}
+
+void ArrangeStatusOnly(Scene& s) {
+    s.Reset();
+    Stand(*NewReply(s.Status(kGenTLGroup)));
+}
+
+std::string VerifyStatusOnly(Scene& s, uint64_t result) {
+    if (result != s.Status(kGenTLGroup)) {
+        return "status " + Hex(static_cast<uint32_t>(result));
     }
     for (uint8_t b : s.opaque) {
         if (b != static_cast<uint8_t>(s.seed)) {
-            return "host memory written";
+            return "pass-through memory written";
         }
     }
-    return Expect(s.count == -1 && s.array->capacity() == kArrayCapacity, "count or array written");
+    return "";
 }
+
 
 }  // namespace
 
@@ -232,11 +330,25 @@ Scene::Scene(uint32_t seedValue) : seed(seedValue) {
     std::memcpy(devices[0].stSpecialInfo.stGigEInfo.chSerialNumber, Serial().c_str(), Serial().size());
     devices[1] = SampleRecord(vantoro::kTransportType4);
     devices[2] = SampleRecord(8);
+    for (int i = 0; i < 2; ++i) {
+        std::memset(&interfaces[i], 0, sizeof interfaces[i]);
+        std::strcpy(interfaces[i].chInterfaceID, Text(i).c_str());
+        std::strcpy(interfaces[i].chTLType, "GEV");
+        std::strcpy(interfaces[i].chDisplayName, "interface");
+    }
+    std::memset(&genTLDevice, 0, sizeof genTLDevice);
+    std::strcpy(genTLDevice.chDeviceText[0], Text(2).c_str());
+    for (int i = 0; i < 2; ++i) {
+        std::memset(&results[i], 0, sizeof results[i]);
+        std::strcpy(results[i].strDeviceAddress, Text(3 + i).c_str());
+        results[i].nStatus = static_cast<int32_t>(seed + static_cast<uint32_t>(i));
+    }
     Reset();
 }
 
 std::string Scene::Serial() const { return "SN" + Hex(seed); }
 std::string Scene::Model() const { return "model " + Hex(seed * 2654435761u); }
+std::string Scene::Text(int k) const { return std::to_string(k) + "." + std::to_string(seed % 1000); }
 
 void Scene::Reset() {
     array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);
@@ -282,6 +394,50 @@ void Scene::Reset() {
     std::memset(imageCluster, kClusterFill, sizeof imageCluster);
     std::memset(imageData, static_cast<uint8_t>(seed), sizeof imageData);
     filePath = "frame-" + Hex(seed) + ".ppm";
+
+    // Every GenTL text slot holds a 64-byte string: interface array (3 per
+    // element), device array (9 per element), interface cluster, device cluster.
+    genTLStrings.clear();
+    const auto slot = [&](HostString& h) {
+        genTLStrings.push_back(std::make_unique<TestString>(64, 'G'));
+        h = genTLStrings.back()->handle();
+    };
+    interfaceArray = std::make_unique<TestArray>(2, sizeof(HostGenTLInterfaceCluster));
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto& e = interfaceArray->as<HostGenTLInterfaceCluster>(i);
+        slot(e.chInterfaceID);
+        slot(e.chTLType);
+        slot(e.chDisplayName);
+    }
+    genTLDeviceArray = std::make_unique<TestArray>(2, sizeof(HostGenTLDeviceCluster));
+    for (std::size_t i = 0; i < 2; ++i) {
+        for (HostString& h : genTLDeviceArray->as<HostGenTLDeviceCluster>(i).chDeviceText) {
+            slot(h);
+        }
+    }
+    std::memset(&interfaceCluster, 0, sizeof interfaceCluster);
+    slot(interfaceCluster.chInterfaceID);
+    slot(interfaceCluster.chTLType);
+    slot(interfaceCluster.chDisplayName);
+    std::memset(&genTLDeviceCluster, 0, sizeof genTLDeviceCluster);
+    for (HostString& h : genTLDeviceCluster.chDeviceText) {
+        slot(h);
+    }
+
+    std::memset(&actionCmd, 0, sizeof actionCmd);
+    actionCmd.nCmdParam1 = seed;
+    resultStrings.clear();
+    resultArray = std::make_unique<TestArray>(2, sizeof(HostActionCmdResultCluster));
+    for (std::size_t i = 0; i < 2; ++i) {
+        resultStrings.push_back(std::make_unique<TestString>(16, 'R'));
+        resultArray->as<HostActionCmdResultCluster>(i).strDeviceAddress = resultStrings.back()->handle();
+    }
+
+    value = std::make_unique<TestString>(64, 'V');
+    std::memset(&stringValue, 0, sizeof stringValue);
+    stringValue.chValue = value->handle();
+    matchCluster.nMatchParam1 = seed;
+    matchCluster.nMatchParam2 = ~seed;
     std::memset(opaque, static_cast<uint8_t>(seed), sizeof opaque);
 }
 
@@ -301,8 +457,9 @@ const std::vector<ExportCheck>& ExportChecks() {
          VerifyRgb},
         {"BRQ_CreateHandle", "VTR_CreateHandle", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_CreateHandle(&s.handle, &s.classic); }, VerifyHandle},
-        {"BRQ_CreateHandleByGenTL", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_CreateHandleByGenTL(&s.handle, s.opaque); }, VerifyPending},
+        {"BRQ_CreateHandleByGenTL", "VTR_CreateHandleByGenTL", ArrangeGenTLHandle,
+         [](S& s) -> uint64_t { return BRQ_CreateHandleByGenTL(&s.handle, &s.genTLDeviceCluster); },
+         VerifyGenTLHandle},
         {"BRQ_CreateHandleNew", "VTR_CreateHandle", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_CreateHandleNew(&s.handle, &s.fresh); }, VerifyHandle},
         {"BRQ_CreateHandleWithoutLog", "VTR_CreateHandleWithoutLog", ArrangeCluster,
@@ -317,9 +474,11 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration,
          [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
-        {"BRQ_EnumDevicesByGenTL", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_EnumDevicesByGenTL(s.opaque, &s.count, s.array->handle()); },
-         VerifyPending},
+        {"BRQ_EnumDevicesByGenTL", "VTR_EnumDevicesByGenTL", ArrangeGenTLDevices,
+         [](S& s) -> uint64_t {
+             return BRQ_EnumDevicesByGenTL(&s.interfaceCluster, &s.count, s.genTLDeviceArray->handle());
+         },
+         VerifyGenTLDevices},
         {"BRQ_EnumDevicesEx", "VTR_EnumDevicesEx", ArrangeEnumeration,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesEx(0x5, &s.count, s.array->handle(), s.opaque); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
@@ -332,9 +491,11 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_EnumDevicesNew", "VTR_EnumDevices", ArrangeEnumeration,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesNew(0x5, &s.count, s.array->handle()); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
-        {"BRQ_EnumInterfacesByGenTL", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_EnumInterfacesByGenTL(&s.count, s.array->handle(), "p.cti"); },
-         VerifyPending},
+        {"BRQ_EnumInterfacesByGenTL", "VTR_EnumInterfacesByGenTL", ArrangeInterfaces,
+         [](S& s) -> uint64_t {
+             return BRQ_EnumInterfacesByGenTL(&s.count, s.interfaceArray->handle(), "producer.cti");
+         },
+         VerifyInterfaces},
         {"BRQ_FileAccessRead", "VTR_FileAccessRead", ArrangeImage<offsetof(vantoro::FileAccessParam, nReserved)>,
          [](S& s) -> uint64_t {
              return BRQ_FileAccessRead(s.opaque, s.imageData, s.imageData, ImageCluster<HostFileAccessCluster>(s));
@@ -349,17 +510,21 @@ const std::vector<ExportCheck>& ExportChecks() {
          [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatus(&s.classic, s.multicast); }, VerifyMulticast},
         {"BRQ_GIGE_GetMulticastStatusNew", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatusNew(&s.fresh, s.multicast); }, VerifyMulticast},
-        {"BRQ_GIGE_IssueActionCommand", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_GIGE_IssueActionCommand(s.opaque, s.opaque, &s.count, s.array->handle()); },
-         VerifyPending},
-        {"BRQ_GetAllMatchInfo", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_GetAllMatchInfo(nullptr, s.opaque, s.opaque); }, VerifyPending},
+        {"BRQ_GIGE_IssueActionCommand", "VTR_GIGE_IssueActionCommand", ArrangeActionCommand,
+         [](S& s) -> uint64_t {
+             return BRQ_GIGE_IssueActionCommand(s.opaque, &s.actionCmd, &s.count, s.resultArray->handle());
+         },
+         VerifyActionCommand},
+        {"BRQ_GetAllMatchInfo", "VTR_GetAllMatchInfo", ArrangeStatusOnly,
+         [](S& s) -> uint64_t { return BRQ_GetAllMatchInfo(s.opaque, s.opaque, &s.matchCluster); },
+         VerifyStatusOnly},
         {"BRQ_GetDeviceInfo", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
          [](S& s) -> uint64_t { return BRQ_GetDeviceInfo(s.opaque, &s.classic); }, VerifyDeviceInfo},
         {"BRQ_GetDeviceInfoNew", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
          [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.fresh); }, VerifyDeviceInfo},
-        {"BRQ_GetStringValue", nullptr, ArrangePending,
-         [](S& s) -> uint64_t { return BRQ_GetStringValue(nullptr, "DeviceModelName", s.opaque); }, VerifyPending},
+        {"BRQ_GetStringValue", "VTR_GetStringValue", ArrangeStringValue,
+         [](S& s) -> uint64_t { return BRQ_GetStringValue(s.opaque, "DeviceModelName", &s.stringValue); },
+         VerifyStringValue},
         {"BRQ_InputOneFrame", "VTR_InputOneFrame", ArrangeImage<offsetof(vantoro::InputFrameParam, nReserved)>,
          [](S& s) -> uint64_t {
              return BRQ_InputOneFrame(s.opaque, s.imageData, ImageCluster<HostInputFrameCluster>(s));

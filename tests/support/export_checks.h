@@ -54,7 +54,29 @@ struct Scene {
     uint8_t imageData[64] = {};
     std::string filePath;
 
-    // Host memory for exports this build does not carry yet.
+    // GenTL: two interfaces and one device the library lists, an interface
+    // cluster and a device cluster as the host holds them, and host arrays
+    // of two interface clusters and two device clusters.
+    vantoro::GenTLInterfaceInfo interfaces[2];
+    vantoro::GenTLDeviceInfo genTLDevice;
+    HostGenTLInterfaceCluster interfaceCluster{};
+    HostGenTLDeviceCluster genTLDeviceCluster{};
+    std::unique_ptr<TestArray> interfaceArray;
+    std::unique_ptr<TestArray> genTLDeviceArray;
+    std::vector<std::unique_ptr<TestString>> genTLStrings;  // behind all four
+
+    // GigE action command: the command, two answers, a host array of two.
+    HostActionCmdCluster actionCmd{};
+    vantoro::ActionCmdResult results[2];
+    std::unique_ptr<TestArray> resultArray;
+    std::vector<std::unique_ptr<TestString>> resultStrings;
+
+    // Device queries: a string value and the match-information request.
+    HostStringValueCluster stringValue{};
+    std::unique_ptr<TestString> value;
+    HostMatchInfoCluster matchCluster{};
+
+    // Memory behind pass-through pointers, never to be written by Brisquel.
     uint8_t opaque[256] = {};
 
     // Rebuilds all host memory as it was before any call.
@@ -62,6 +84,7 @@ struct Scene {
 
     std::string Serial() const;  // the GigE serial number of this scene
     std::string Model() const;   // the model name the library reports back
+    std::string Text(int k) const;  // the k-th GenTL or action text of this scene
     uint32_t Status(uint32_t group) const { return 0x80000000u | (group << 16) | (seed & 0xFFFFu); }
 };
 
