@@ -1,0 +1,51 @@
+// The subcommands. Each makes its calls through the loaded library, records
+// them in the report and leaves judging the run to the report's counts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host_memory.h"
+#include "library.h"
+#include "report.h"
+
+namespace brq {
+
+struct Session {
+    const Library& library;
+    HostSizes sizes;
+    Report& report;
+};
+
+inline constexpr uint32_t kAllTransports = 0x1 | 0x4;  // GigE and type 4, one bit each
+
+struct DeviceChoice {
+    uint64_t index = 0;           // position in the enumeration
+    uint32_t mask = kAllTransports;
+    bool classic = false;         // classic cluster layout instead of New
+    bool withoutLog = false;      // the handle-creation variant without the library's log
+    uint32_t accessMode = 1;
+};
+
+// Enumerates into a host array and prints the devices as a table.
+void EnumCommand(Session& session, uint32_t mask, bool classic);
+// Opens one device and reads what the device exports tell about it.
+void InfoCommand(Session& session, const DeviceChoice& choice);
+// Packs a PPM's pixels into 32-bit values and writes them as a PNG.
+void RgbCommand(Session& session, const std::string& in, const std::string& out);
+// Packs a generated test pattern and writes it as a PNG.
+void RgbPatternCommand(Session& session, uint32_t width, uint32_t height, const std::string& out);
+
+struct DemoOptions {
+    std::string outputFolder = ".";
+    std::string genTLPath = "sim-producer.cti";
+};
+void DemoCommand(Session& session, const DemoOptions& options);
+
+// Opens the chosen device through the New (or classic) exports; reports the
+// enumeration, the access test and the handle creation. Returns false, with
+// the failure recorded, when there is no handle.
+bool OpenDevice(Session& session, const DeviceChoice& choice, BRQ_DeviceHandle& handle);
+
+}  // namespace brq
