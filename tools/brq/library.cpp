@@ -67,6 +67,17 @@ std::string DefaultLibrary() {
 #endif
 }
 
+std::string FullPath(const std::string& path) {
+#if defined(_WIN32)
+    char full[MAX_PATH];
+    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return n > 0 && n < MAX_PATH ? std::string(full, n) : path;
+#else
+    char full[PATH_MAX];
+    return realpath(path.c_str(), full) != nullptr ? std::string(full) : path;
+#endif
+}
+
 }  // namespace
 
 std::string ExecutableFolder() {
@@ -99,6 +110,8 @@ Library::Library(const std::string& path) : path_(path.empty() ? DefaultLibrary(
     if (!Exists(path_)) {
         throw Failure(kExitLibrary, "cannot load the Brisquel library: " + path_ + " does not exist");
     }
+    // A full path, so that the loader takes this file and no search is made.
+    path_ = FullPath(path_);
 #if defined(_WIN32)
     // The library's own folder comes first when its imports are looked up,
     // so that the camera library placed beside it is the one it binds.

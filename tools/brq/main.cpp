@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
             std::printf("brq %s\n", BRQ_TOOL_VERSION);
             std::fflush(stdout);
             const brq::Library library(libraryPath);
+            BRQ_EXPORT(library, BRQ_EnumDevices);  // that it is a Brisquel library at all
             const std::string v = library.version();
             std::printf("Brisquel library %s, version %s\n", library.path().c_str(), v.empty() ? "unknown" : v.c_str());
             return 0;

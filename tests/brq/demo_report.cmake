@@ -1,0 +1,66 @@
+cmake_minimum_required(VERSION 3.25)
+# `brq demo` against the simulated inventory: the JSON report names every
+# device with the stand-in's values in both layouts, every step succeeds,
+# and the files it writes are there; the text report reads as a table.
+include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
+
+brq_run(json --json demo --out .)
+brq_expect("exit status of brq --json demo (stderr: ${json_ERR})" "${json_RC}" 0)
+set(report "${json_OUT}")
+brq_json(ok "${report}" ok)
+brq_expect("ok" "${ok}" ON)
+brq_json(failures "${report}" failures)
+brq_expect("failures" "${failures}" 0)
+
+# index | transport | model | serial | user name | IP | MAC
+set(inventory
+    "0|GigE|CV-G12-1200M|CVG12A0001|line-1-top|192.168.1.11|0C:3A:51:A0:00:10"
+    "1|GigE|CV-G12-1200M|CVG12A0002|line-1-side|192.168.1.12|0C:3A:51:A0:00:11"
+    "2|GigE|CV-G50-0500C|CVG50C0417|inspection-3|192.168.1.13|0C:3A:51:A0:00:12"
+    "3|type 4|CV-U4-0500C|CV4-00A3917|bench-left|null|null")
+foreach(section enum_classic enum_new)
+    brq_json(count "${report}" ${section} count)
+    brq_expect("${section} count" "${count}" 4)
+    foreach(row IN LISTS inventory)
+        string(REPLACE "|" ";" cells "${row}")
+        list(GET cells 0 i)
+        set(n 1)
+        foreach(field transport model serial user_name ip mac)
+            list(GET cells ${n} want)
+            brq_json(got "${report}" ${section} devices ${i} ${field})
+            if(want STREQUAL "null")
+                string(JSON type ERROR_VARIABLE e TYPE "${report}" ${section} devices ${i} ${field})
+                brq_expect("${section} device ${i} ${field}" "${type}" NULL)
+            else()
+                brq_expect("${section} device ${i} ${field}" "${got}" "${want}")
+            endif()
+            math(EXPR n "${n} + 1")
+        endforeach()
+        brq_json(vendor "${report}" ${section} devices ${i} vendor)
+        brq_expect("${section} device ${i} vendor" "${vendor}" "Corvane Imaging")
+    endforeach()
+endforeach()
+
+brq_json(handle "${report}" info handle)
+brq_expect("a handle for device 0" "${handle}" ON)
+brq_json(serial "${report}" info device serial)
+brq_expect("device information of device 0" "${serial}" CVG12A0001)
+
+brq_json(wrong "${report}" rgb wrong_values)
+brq_expect("packed values that differ from their pixels" "${wrong}" 0)
+file(READ "${WORK}/brq-demo-rgb.png" signature LIMIT 8 HEX)
+brq_expect("PNG signature of brq-demo-rgb.png" "${signature}" "89504e470d0a1a0a")
+
+brq_run(text demo --out .)
+brq_expect("exit status of brq demo" "${text_RC}" 0)
+foreach(line
+        "== Devices, classic layout =="
+        "== Devices, New layout =="
+        "  0  GigE       Corvane Imaging  CV-G12-1200M  CVG12A0001   line-1-top    192.168.1.11  0C:3A:51:A0:00:10"
+        "  3  type 4     Corvane Imaging  CV-U4-0500C   CV4-00A3917  bench-left    -             -"
+        "OK: 0 failed, 0 skipped")
+    string(FIND "${text_OUT}" "${line}\n" at)
+    if(at EQUAL -1)
+        message(SEND_ERROR "text report lacks the line '${line}':\n${text_OUT}")
+    endif()
+endforeach()
