@@ -5,8 +5,8 @@
 #   Windows: Brisquel-<version>-win64.zip            (everything in one folder)
 #   Linux:   Brisquel-<version>-linux-x86_64.tar.gz  (bin/, lib/, include/, docs/)
 if(WIN32)
-    install(FILES $<TARGET_FILE:Brisquel> DESTINATION .)
-    install(PROGRAMS $<TARGET_FILE:brq> DESTINATION .)
+    # The import library is for MinGW linkers only; LabVIEW binds by name.
+    install(TARGETS Brisquel brq RUNTIME DESTINATION . ARCHIVE DESTINATION lib COMPONENT mingw EXCLUDE_FROM_ALL)
     set(BRISQUEL_PACKAGE_SYSTEM win64)
     set(CPACK_GENERATOR ZIP)
 else()
