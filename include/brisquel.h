@@ -244,6 +244,162 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword3) == 116);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nReserved) == 120);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nHostOwn) == 128);
 
+/* ------------------------------------------------- image and file clusters */
+/*
+ * The host's clusters of the image and file exports. Their numbers travel by
+ * position into the camera library's records, at their own widths and bit
+ * for bit; Brisquel gives them no meaning. Fields marked "written" receive
+ * the library's value after every call that reaches it; the rest is only
+ * read. No cluster is read or written beyond its last byte.
+ */
+
+/* BRQ_SaveImage and BRQ_SaveImageEx2. */
+typedef struct HostSaveImageCluster {
+    uint32_t nSaveParam1;            /*  0 */
+    uint32_t nSaveParam2;            /*  4 */
+    uint16_t nSaveParam3;            /*  8 */
+    uint16_t nSaveParam4;            /* 10 */
+    uint32_t nSaveParam5;            /* 12: written, never read */
+    uint32_t nSaveParam6;            /* 16 */
+    uint32_t nSaveParam7;            /* 20 */
+    uint32_t nSaveParam8;            /* 24 */
+    uint32_t nSaveParam9;            /* 28 */
+    uint32_t nReserved[3];           /* 32: read, then written */
+} HostSaveImageCluster;
+
+BRQ_LAYOUT(sizeof(HostSaveImageCluster) == 44);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam1) == 0);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam2) == 4);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam3) == 8);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam4) == 10);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam5) == 12);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam6) == 16);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam7) == 20);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam8) == 24);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nSaveParam9) == 28);
+BRQ_LAYOUT(offsetof(HostSaveImageCluster, nReserved) == 32);
+
+/* BRQ_SaveImageToFile; the path comes as an argument of its own. */
+typedef struct HostSaveImageToFileCluster {
+    uint32_t nFileParam1;            /*  0 */
+    uint32_t nFileParam2;            /*  4 */
+    uint16_t nFileParam3;            /*  8 */
+    uint16_t nFileParam4;            /* 10 */
+    uint32_t nFileParam5;            /* 12 */
+    uint32_t nFileParam6;            /* 16 */
+    uint32_t nFileParam7;            /* 20 */
+    uint32_t nReserved[8];           /* 24: read, then written */
+} HostSaveImageToFileCluster;
+
+BRQ_LAYOUT(sizeof(HostSaveImageToFileCluster) == 56);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam1) == 0);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam2) == 4);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam3) == 8);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam4) == 10);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam5) == 12);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam6) == 16);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nFileParam7) == 20);
+BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nReserved) == 24);
+
+/* BRQ_ConvertPixelType. */
+typedef struct HostPixelConvertCluster {
+    uint16_t nConvParam1;            /*  0 */
+    uint16_t nConvParam2;            /*  2 */
+    uint32_t nConvParam3;            /*  4 */
+    uint32_t nConvParam4;            /*  8 */
+    uint32_t nConvParam5;            /* 12 */
+    uint32_t nConvParam6;            /* 16: written, never read */
+    uint32_t nConvParam7;            /* 20 */
+    uint32_t nReserved[4];           /* 24: read, then written */
+} HostPixelConvertCluster;
+
+BRQ_LAYOUT(sizeof(HostPixelConvertCluster) == 40);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam1) == 0);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam2) == 2);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam3) == 4);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam4) == 8);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam5) == 12);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam6) == 16);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nConvParam7) == 20);
+BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nReserved) == 24);
+
+/* BRQ_DisplayOneFrame. */
+typedef struct HostDisplayFrameCluster {
+    uint32_t nDisplayParam1;         /*  0 */
+    uint16_t nDisplayParam2;         /*  4 */
+    uint16_t nDisplayParam3;         /*  6 */
+    uint32_t nDisplayParam4;         /*  8 */
+    uint32_t nReserved[4];           /* 12: read, then written */
+} HostDisplayFrameCluster;
+
+BRQ_LAYOUT(sizeof(HostDisplayFrameCluster) == 28);
+BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nDisplayParam1) == 0);
+BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nDisplayParam2) == 4);
+BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nDisplayParam3) == 6);
+BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nDisplayParam4) == 8);
+BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nReserved) == 12);
+
+/* BRQ_StartRecord; only read. */
+typedef struct HostRecordingCluster {
+    uint32_t nRecParam1;             /*  0 */
+    uint16_t nRecParam2;             /*  4 */
+    uint16_t nRecParam3;             /*  6 */
+    float fRecParam4;                /*  8: 32-bit float, moved as its bits */
+    uint32_t nRecParam5;             /* 12 */
+    uint32_t nRecParam6;             /* 16 */
+    uint32_t nReserved[8];           /* 20 */
+} HostRecordingCluster;
+
+BRQ_LAYOUT(sizeof(float) == 4);
+BRQ_LAYOUT(sizeof(HostRecordingCluster) == 52);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, nRecParam1) == 0);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, nRecParam2) == 4);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, nRecParam3) == 6);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, fRecParam4) == 8);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, nRecParam5) == 12);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, nRecParam6) == 16);
+BRQ_LAYOUT(offsetof(HostRecordingCluster, nReserved) == 20);
+
+/* BRQ_InputOneFrame; only read. */
+typedef struct HostInputFrameCluster {
+    uint32_t nInputParam1;           /*  0 */
+    uint32_t nReserved[8];           /*  4 */
+} HostInputFrameCluster;
+
+BRQ_LAYOUT(sizeof(HostInputFrameCluster) == 36);
+BRQ_LAYOUT(offsetof(HostInputFrameCluster, nInputParam1) == 0);
+BRQ_LAYOUT(offsetof(HostInputFrameCluster, nReserved) == 4);
+
+/* BRQ_SavePointCloudData. */
+typedef struct HostPointCloudCluster {
+    uint32_t nCloudParam1;           /*  0 */
+    uint32_t nCloudParam2;           /*  4 */
+    uint32_t nCloudParam3;           /*  8 */
+    uint32_t nCloudParam4;           /* 12 */
+    uint32_t nCloudParam5;           /* 16: read, never written */
+    uint32_t nCloudParam6;           /* 20: written, never read */
+    uint32_t nCloudParam7;           /* 24 */
+    uint32_t nReserved[8];           /* 28: read, then written */
+} HostPointCloudCluster;
+
+BRQ_LAYOUT(sizeof(HostPointCloudCluster) == 60);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam1) == 0);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam2) == 4);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam3) == 8);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam4) == 12);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam5) == 16);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam6) == 20);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nCloudParam7) == 24);
+BRQ_LAYOUT(offsetof(HostPointCloudCluster, nReserved) == 28);
+
+/* BRQ_FileAccessRead and BRQ_FileAccessWrite: reserved words only, only read. */
+typedef struct HostFileAccessCluster {
+    uint32_t nReserved[32];          /*  0 */
+} HostFileAccessCluster;
+
+BRQ_LAYOUT(sizeof(HostFileAccessCluster) == 128);
+BRQ_LAYOUT(offsetof(HostFileAccessCluster, nReserved) == 0);
+
 /* ---------------------------------------------------------------- exports */
 /*
  * The 32 exports, in the alphabetical (and ordinal) order of their names.
@@ -253,14 +409,14 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nHostOwn) == 128);
 
 typedef void* BRQ_DeviceHandle;
 
-BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pSrcData, void* pDstData, void* pConvertCluster);
+BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2, HostPixelConvertCluster* pConvParam);
 BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint32_t nWidth, uint32_t nHeight, uint32_t* pDstData);
 BRQ_API uint32_t BRQ_CreateHandle(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const void* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster);
-BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pWindow, void* pData, void* pDisplayCluster);
+BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2, HostDisplayFrameCluster* pDisplayParam);
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList);
 BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const void* pInterfaceCluster, int32_t* pnDeviceNum, HostArray hDeviceList);
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam);
@@ -268,8 +424,8 @@ BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, 
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam);
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList);
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList, const char* strGenTLPath);
-BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pArg1, void* pArg2, void* pFileAccessCluster);
-BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pArg1, void* pArg2, void* pFileAccessCluster);
+BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2, const HostFileAccessCluster* pAccessParam);
+BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2, const HostFileAccessCluster* pAccessParam);
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceCluster, void* pMulticastStatus);
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDeviceCluster, void* pMulticastStatus);
 BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, void* pActionCmd, int32_t* pnResultNum, HostArray hResultList);
@@ -277,14 +433,14 @@ BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo,
 BRQ_API uint32_t BRQ_GetDeviceInfo(BRQ_DeviceHandle hDevice, HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_GetDeviceInfoNew(BRQ_DeviceHandle hDevice, HostDeviceClusterNew* pDeviceCluster);
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey, void* pValueCluster);
-BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pData, void* pFrameCluster);
+BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData, const HostInputFrameCluster* pInputParam);
 BRQ_API uint8_t BRQ_IsDeviceAccessible(const HostDeviceCluster* pDeviceCluster, uint32_t nAccessMode);
 BRQ_API uint8_t BRQ_IsDeviceAccessibleNew(const HostDeviceClusterNew* pDeviceCluster, uint32_t nAccessMode);
-BRQ_API uint32_t BRQ_SaveImage(void* pData, void* pImageBuffer, void* pSaveCluster);
-BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pData, void* pImageBuffer, void* pSaveCluster);
-BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pData, void* pFileCluster, const char* strFilePath);
-BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pData, void* pOutput, void* pPointCloudCluster);
-BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pData, void* pRecordCluster);
+BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam);
+BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam);
+BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, HostSaveImageToFileCluster* pFileParam, const char* pFilePath);
+BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2, HostPointCloudCluster* pCloudParam);
+BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam);
 
 #ifdef __cplusplus
 }

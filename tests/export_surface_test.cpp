@@ -65,22 +65,12 @@ TEST(ExportSurface, PendingExportsRefuseWithoutCallingTheLibrary) {
     const auto before = array.snapshot();
     void* handle = nullptr;
     const uint32_t statuses[] = {
-        BRQ_ConvertPixelType(nullptr, cluster, cluster, cluster),
         BRQ_CreateHandleByGenTL(&handle, cluster),
-        BRQ_DisplayOneFrame(nullptr, cluster, cluster, cluster),
         BRQ_EnumDevicesByGenTL(cluster, &count, array.handle()),
         BRQ_EnumInterfacesByGenTL(&count, array.handle(), "producer.cti"),
-        BRQ_FileAccessRead(nullptr, cluster, cluster, cluster),
-        BRQ_FileAccessWrite(nullptr, cluster, cluster, cluster),
         BRQ_GIGE_IssueActionCommand(cluster, cluster, &count, array.handle()),
         BRQ_GetAllMatchInfo(nullptr, cluster, cluster),
         BRQ_GetStringValue(nullptr, "DeviceModelName", cluster),
-        BRQ_InputOneFrame(nullptr, cluster, cluster),
-        BRQ_SaveImage(cluster, cluster, cluster),
-        BRQ_SaveImageEx2(nullptr, cluster, cluster, cluster),
-        BRQ_SaveImageToFile(nullptr, cluster, cluster, "image.bmp"),
-        BRQ_SavePointCloudData(nullptr, cluster, cluster, cluster),
-        BRQ_StartRecord(nullptr, cluster, cluster),
     };
     for (uint32_t status : statuses) {
         EXPECT_EQ(status, BRQ_ERR_NOT_IMPLEMENTED);

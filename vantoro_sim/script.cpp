@@ -261,31 +261,31 @@ VTR_IMPORT uint32_t VTR_GetAllMatchInfo(void* hDevice, MatchInfoQuery* pQuery) {
     return vsim::simulated::IsHandle(hDevice) ? 0 : vsim::kErrBadHandle;
 }
 
-// The image and file records are taken by address only here; their calls
-// are logged without record bytes.
-#define VSIM_HANDLE_CALL(name, Record)                                             \
-    VTR_IMPORT uint32_t name(void* hDevice, Record* pParam) {                      \
-        if (const auto* r = Take(#name, nullptr, 0, {Arg(hDevice), Arg(pParam)})) { \
-            return r->status;                                                      \
-        }                                                                          \
-        return vsim::simulated::IsHandle(hDevice) ? 0 : vsim::kErrBadHandle;       \
+// The image and file calls: logged with their record's bytes and patched
+// like every other record in scripted mode.
+#define VSIM_RECORD_CALL(name, Record, simulate)                                            \
+    VTR_IMPORT uint32_t name(void* hDevice, Record* pParam) {                               \
+        if (const auto* r = Take(#name, pParam, sizeof(Record), {Arg(hDevice), Arg(pParam)})) { \
+            return vsim::Scripted(*r, pParam);                                              \
+        }                                                                                   \
+        return simulate(hDevice, pParam);                                                   \
     }
 
 VTR_IMPORT uint32_t VTR_SaveImageEx(SaveImageParam* pParam) {
-    if (const auto* r = Take(__func__, nullptr, 0, {Arg(pParam)})) {
-        return r->status;
+    if (const auto* r = Take(__func__, pParam, sizeof *pParam, {Arg(pParam)})) {
+        return vsim::Scripted(*r, pParam);
     }
-    return pParam != nullptr ? 0 : vsim::kErrParameter;
+    return vsim::simulated::SaveImage(pParam);
 }
 
-VSIM_HANDLE_CALL(VTR_SaveImageEx2, SaveImageParam)
-VSIM_HANDLE_CALL(VTR_SaveImageToFile, SaveImageToFileParam)
-VSIM_HANDLE_CALL(VTR_ConvertPixelType, PixelConvertParam)
-VSIM_HANDLE_CALL(VTR_DisplayOneFrame, DisplayFrameParam)
-VSIM_HANDLE_CALL(VTR_StartRecord, RecordingParam)
-VSIM_HANDLE_CALL(VTR_InputOneFrame, InputFrameParam)
-VSIM_HANDLE_CALL(VTR_SavePointCloudData, PointCloudParam)
-VSIM_HANDLE_CALL(VTR_FileAccessRead, FileAccessParam)
-VSIM_HANDLE_CALL(VTR_FileAccessWrite, FileAccessParam)
+VSIM_RECORD_CALL(VTR_SaveImageEx2, SaveImageParam, vsim::simulated::SaveImageEx2)
+VSIM_RECORD_CALL(VTR_SaveImageToFile, SaveImageToFileParam, vsim::simulated::SaveImageToFile)
+VSIM_RECORD_CALL(VTR_ConvertPixelType, PixelConvertParam, vsim::simulated::ConvertPixelType)
+VSIM_RECORD_CALL(VTR_DisplayOneFrame, DisplayFrameParam, vsim::simulated::HandleOnly)
+VSIM_RECORD_CALL(VTR_StartRecord, RecordingParam, vsim::simulated::HandleOnly)
+VSIM_RECORD_CALL(VTR_InputOneFrame, InputFrameParam, vsim::simulated::HandleOnly)
+VSIM_RECORD_CALL(VTR_SavePointCloudData, PointCloudParam, vsim::simulated::SavePointCloudData)
+VSIM_RECORD_CALL(VTR_FileAccessRead, FileAccessParam, vsim::simulated::FileAccessRead)
+VSIM_RECORD_CALL(VTR_FileAccessWrite, FileAccessParam, vsim::simulated::FileAccessWrite)
 
 }  // extern "C"

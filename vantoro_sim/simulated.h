@@ -19,4 +19,15 @@ uint32_t IssueActionCommand(const vantoro::ActionCmdInfo* cmd, vantoro::ActionCm
 uint32_t GetStringValue(void* hDevice, const char* strKey, vantoro::StringValue* value);
 bool IsHandle(void* hDevice);
 
+// Image and file calls (simulated_files.cpp).
+uint32_t SaveImage(vantoro::SaveImageParam* param);
+uint32_t SaveImageEx2(void* hDevice, vantoro::SaveImageParam* param);
+uint32_t SaveImageToFile(void* hDevice, vantoro::SaveImageToFileParam* param);
+uint32_t ConvertPixelType(void* hDevice, vantoro::PixelConvertParam* param);
+uint32_t SavePointCloudData(void* hDevice, vantoro::PointCloudParam* param);
+uint32_t FileAccessWrite(void* hDevice, vantoro::FileAccessParam* param);
+uint32_t FileAccessRead(void* hDevice, vantoro::FileAccessParam* param);
+// Calls that only need a handle this library issued.
+uint32_t HandleOnly(void* hDevice, const void* param);
+
 }  // namespace vsim::simulated

@@ -210,16 +210,198 @@ static_assert(sizeof(MatchInfoQuery) == 24);
 static_assert(offsetof(MatchInfoQuery, pMatchInfo) == 8);
 static_assert(offsetof(MatchInfoQuery, nMatchParam2) == 16);
 
-// Image and file records: their layouts arrive with the exports that fill
-// them; until then they are only ever passed by address.
-struct SaveImageParam;
-struct SaveImageToFileParam;
-struct PixelConvertParam;
-struct DisplayFrameParam;
-struct RecordingParam;
-struct InputFrameParam;
-struct PointCloudParam;
-struct FileAccessParam;
+// ------------------------------------------------------ image and file records
+//
+// Each record starts as zero bytes. Alignment gaps are named fields so that
+// a value-initialised record is zero in every byte the library reads, and
+// so that the library's view can be compared byte for byte.
+
+struct SaveImageParam {  // VTR_SaveImageEx, VTR_SaveImageEx2
+    void* pSaveData1;
+    uint32_t nSaveParam1;
+    uint32_t nSaveParam2;
+    uint16_t nSaveParam3;
+    uint16_t nSaveParam4;
+    uint32_t nGap20;
+    void* pSaveData2;
+    uint32_t nSaveParam5;  // written by the library
+    uint32_t nSaveParam6;
+    uint32_t nSaveParam7;
+    uint32_t nSaveParam8;
+    uint32_t nSaveParam9;
+    uint32_t nReserved[3];
+};
+
+static_assert(sizeof(SaveImageParam) == 64);
+static_assert(offsetof(SaveImageParam, pSaveData1) == 0);
+static_assert(offsetof(SaveImageParam, nSaveParam1) == 8);
+static_assert(offsetof(SaveImageParam, nSaveParam2) == 12);
+static_assert(offsetof(SaveImageParam, nSaveParam3) == 16);
+static_assert(offsetof(SaveImageParam, nSaveParam4) == 18);
+static_assert(offsetof(SaveImageParam, nGap20) == 20);
+static_assert(offsetof(SaveImageParam, pSaveData2) == 24);
+static_assert(offsetof(SaveImageParam, nSaveParam5) == 32);
+static_assert(offsetof(SaveImageParam, nSaveParam6) == 36);
+static_assert(offsetof(SaveImageParam, nSaveParam7) == 40);
+static_assert(offsetof(SaveImageParam, nSaveParam8) == 44);
+static_assert(offsetof(SaveImageParam, nSaveParam9) == 48);
+static_assert(offsetof(SaveImageParam, nReserved) == 52);
+
+inline constexpr std::size_t kFilePathSize = 256;
+
+struct SaveImageToFileParam {  // VTR_SaveImageToFile
+    uint32_t nFileParam1;
+    uint32_t nGap4;
+    void* pFileData;
+    uint32_t nFileParam2;
+    uint16_t nFileParam3;
+    uint16_t nFileParam4;
+    uint32_t nFileParam5;
+    uint32_t nFileParam6;
+    char chFilePath[kFilePathSize];  // zero-terminated, at most 255 characters
+    uint32_t nFileParam7;
+    uint32_t nReserved[8];
+    uint32_t nGap324;
+};
+
+static_assert(sizeof(SaveImageToFileParam) == 328);
+static_assert(offsetof(SaveImageToFileParam, nFileParam1) == 0);
+static_assert(offsetof(SaveImageToFileParam, nGap4) == 4);
+static_assert(offsetof(SaveImageToFileParam, pFileData) == 8);
+static_assert(offsetof(SaveImageToFileParam, nFileParam2) == 16);
+static_assert(offsetof(SaveImageToFileParam, nFileParam3) == 20);
+static_assert(offsetof(SaveImageToFileParam, nFileParam4) == 22);
+static_assert(offsetof(SaveImageToFileParam, nFileParam5) == 24);
+static_assert(offsetof(SaveImageToFileParam, nFileParam6) == 28);
+static_assert(offsetof(SaveImageToFileParam, chFilePath) == 32);
+static_assert(offsetof(SaveImageToFileParam, nFileParam7) == 288);
+static_assert(offsetof(SaveImageToFileParam, nReserved) == 292);
+static_assert(offsetof(SaveImageToFileParam, nGap324) == 324);
+
+struct PixelConvertParam {  // VTR_ConvertPixelType
+    uint16_t nConvParam1;
+    uint16_t nConvParam2;
+    uint32_t nConvParam3;
+    void* pConvData1;
+    uint32_t nConvParam4;
+    uint32_t nConvParam5;
+    void* pConvData2;
+    uint32_t nConvParam6;  // written by the library
+    uint32_t nConvParam7;
+    uint32_t nReserved[4];
+};
+
+static_assert(sizeof(PixelConvertParam) == 56);
+static_assert(offsetof(PixelConvertParam, nConvParam1) == 0);
+static_assert(offsetof(PixelConvertParam, nConvParam2) == 2);
+static_assert(offsetof(PixelConvertParam, nConvParam3) == 4);
+static_assert(offsetof(PixelConvertParam, pConvData1) == 8);
+static_assert(offsetof(PixelConvertParam, nConvParam4) == 16);
+static_assert(offsetof(PixelConvertParam, nConvParam5) == 20);
+static_assert(offsetof(PixelConvertParam, pConvData2) == 24);
+static_assert(offsetof(PixelConvertParam, nConvParam6) == 32);
+static_assert(offsetof(PixelConvertParam, nConvParam7) == 36);
+static_assert(offsetof(PixelConvertParam, nReserved) == 40);
+
+struct DisplayFrameParam {  // VTR_DisplayOneFrame
+    void* pDisplayData1;
+    void* pDisplayData2;
+    uint32_t nDisplayParam1;
+    uint16_t nDisplayParam2;
+    uint16_t nDisplayParam3;
+    uint32_t nDisplayParam4;
+    uint32_t nReserved[4];
+    uint32_t nGap44;
+};
+
+static_assert(sizeof(DisplayFrameParam) == 48);
+static_assert(offsetof(DisplayFrameParam, pDisplayData1) == 0);
+static_assert(offsetof(DisplayFrameParam, pDisplayData2) == 8);
+static_assert(offsetof(DisplayFrameParam, nDisplayParam1) == 16);
+static_assert(offsetof(DisplayFrameParam, nDisplayParam2) == 20);
+static_assert(offsetof(DisplayFrameParam, nDisplayParam3) == 22);
+static_assert(offsetof(DisplayFrameParam, nDisplayParam4) == 24);
+static_assert(offsetof(DisplayFrameParam, nReserved) == 28);
+static_assert(offsetof(DisplayFrameParam, nGap44) == 44);
+
+struct RecordingParam {  // VTR_StartRecord
+    uint32_t nRecParam1;
+    uint16_t nRecParam2;
+    uint16_t nRecParam3;
+    float fRecParam4;
+    uint32_t nRecParam5;
+    uint32_t nRecParam6;
+    uint32_t nGap20;
+    void* pRecData;
+    uint32_t nReserved[8];
+};
+
+static_assert(sizeof(float) == 4);
+static_assert(sizeof(RecordingParam) == 64);
+static_assert(offsetof(RecordingParam, nRecParam1) == 0);
+static_assert(offsetof(RecordingParam, nRecParam2) == 4);
+static_assert(offsetof(RecordingParam, nRecParam3) == 6);
+static_assert(offsetof(RecordingParam, fRecParam4) == 8);
+static_assert(offsetof(RecordingParam, nRecParam5) == 12);
+static_assert(offsetof(RecordingParam, nRecParam6) == 16);
+static_assert(offsetof(RecordingParam, nGap20) == 20);
+static_assert(offsetof(RecordingParam, pRecData) == 24);
+static_assert(offsetof(RecordingParam, nReserved) == 32);
+
+struct InputFrameParam {  // VTR_InputOneFrame
+    void* pInputData;
+    uint32_t nInputParam1;
+    uint32_t nReserved[8];
+    uint32_t nGap44;
+};
+
+static_assert(sizeof(InputFrameParam) == 48);
+static_assert(offsetof(InputFrameParam, pInputData) == 0);
+static_assert(offsetof(InputFrameParam, nInputParam1) == 8);
+static_assert(offsetof(InputFrameParam, nReserved) == 12);
+static_assert(offsetof(InputFrameParam, nGap44) == 44);
+
+struct PointCloudParam {  // VTR_SavePointCloudData
+    uint32_t nCloudParam1;
+    uint32_t nCloudParam2;
+    uint32_t nCloudParam3;
+    uint32_t nGap12;
+    void* pCloudData1;
+    uint32_t nCloudParam4;
+    uint32_t nGap28;
+    void* pCloudData2;
+    uint32_t nCloudParam5;
+    uint32_t nCloudParam6;  // written by the library
+    uint32_t nCloudParam7;
+    uint32_t nReserved[8];
+    uint32_t nGap84;
+};
+
+static_assert(sizeof(PointCloudParam) == 88);
+static_assert(offsetof(PointCloudParam, nCloudParam1) == 0);
+static_assert(offsetof(PointCloudParam, nCloudParam2) == 4);
+static_assert(offsetof(PointCloudParam, nCloudParam3) == 8);
+static_assert(offsetof(PointCloudParam, nGap12) == 12);
+static_assert(offsetof(PointCloudParam, pCloudData1) == 16);
+static_assert(offsetof(PointCloudParam, nCloudParam4) == 24);
+static_assert(offsetof(PointCloudParam, nGap28) == 28);
+static_assert(offsetof(PointCloudParam, pCloudData2) == 32);
+static_assert(offsetof(PointCloudParam, nCloudParam5) == 40);
+static_assert(offsetof(PointCloudParam, nCloudParam6) == 44);
+static_assert(offsetof(PointCloudParam, nCloudParam7) == 48);
+static_assert(offsetof(PointCloudParam, nReserved) == 52);
+static_assert(offsetof(PointCloudParam, nGap84) == 84);
+
+struct FileAccessParam {  // VTR_FileAccessRead, VTR_FileAccessWrite
+    void* pAccessData1;
+    void* pAccessData2;
+    uint32_t nReserved[32];
+};
+
+static_assert(sizeof(FileAccessParam) == 144);
+static_assert(offsetof(FileAccessParam, pAccessData1) == 0);
+static_assert(offsetof(FileAccessParam, pAccessData2) == 8);
+static_assert(offsetof(FileAccessParam, nReserved) == 16);
 
 }  // namespace vantoro
 

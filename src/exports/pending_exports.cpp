@@ -6,21 +6,11 @@
 
 extern "C" {
 
-BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle, void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle*, const void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle, void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
 BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const void*, int32_t*, HostArray) { return BRQ_ERR_NOT_IMPLEMENTED; }
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t*, HostArray, const char*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle, void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle, void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
 BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void*, void*, int32_t*, HostArray) { return BRQ_ERR_NOT_IMPLEMENTED; }
 BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle, void*, const void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle, const char*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_SaveImage(void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle, void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle, void*, void*, const char*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle, void*, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
-BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle, void*, void*) { return BRQ_ERR_NOT_IMPLEMENTED; }
 
 }

@@ -83,9 +83,53 @@ VSIM_API std::size_t CallCount();
 VSIM_API const Call& CallAt(std::size_t index);
 
 // Statuses of the simulated system.
-inline constexpr uint32_t kErrNoDevice = 0x80000007u;     // no such device in the inventory
+inline constexpr uint32_t kErrNoDevice = 0x80000007u;     // no such device, or no such device file
 inline constexpr uint32_t kErrBadHandle = 0x80000000u;    // not a handle this library issued
-inline constexpr uint32_t kErrParameter = 0x80000004u;    // a required pointer was null
+inline constexpr uint32_t kErrParameter = 0x80000004u;    // a required pointer was null, or a bad size or format
+inline constexpr uint32_t kErrFile = 0x80000008u;         // the image file could not be written
+
+// Images and device files in simulation. Every call needs a handle the
+// simulated system issued (kErrBadHandle otherwise), except VTR_SaveImageEx.
+// The stand-in's own meaning of the record fields:
+// - VTR_SaveImageToFile: nFileParam1 = file format, 1 = binary PPM (P6);
+//   pFileData = RGB24 pixels, nFileParam2 = their length in bytes, which must
+//   be 3 x nFileParam3 (width) x nFileParam4 (height); chFilePath = the file.
+//   Writes the file and returns 0; kErrParameter for another format, a size
+//   that does not match or no pixels; kErrFile when the file cannot be
+//   written.
+// - VTR_SaveImageEx, VTR_SaveImageEx2: the image into memory. pSaveData1 =
+//   source bytes, nSaveParam1 = their length, pSaveData2 = destination,
+//   nSaveParam2 = its capacity; copies the smaller count and writes it to
+//   nSaveParam5.
+// - VTR_ConvertPixelType: pConvData1 = source, nConvParam4 = its length,
+//   pConvData2 = destination, nConvParam5 = its capacity; the simulated
+//   conversion copies the smaller count and writes it to nConvParam6.
+// - VTR_SavePointCloudData: pCloudData1 = points of three 32-bit
+//   coordinates, nCloudParam4 = their length in bytes; writes the number of
+//   points to nCloudParam6.
+// - VTR_FileAccessWrite, VTR_FileAccessRead: pAccessData1 = zero-terminated
+//   device file name (at most 255 characters, e.g. "UserSet1"), pAccessData2
+//   = the data, nReserved[0] = its length in bytes. A write stores a copy of
+//   at most kMaxDeviceFileBytes under the name (longer: kErrParameter); a
+//   read copies min(stored, length) bytes into the buffer, kErrNoDevice for
+//   a name never written.
+// - VTR_DisplayOneFrame, VTR_StartRecord, VTR_InputOneFrame: status only.
+// Saved images and device files stay for the life of the process and are
+// shared by all threads.
+inline constexpr std::size_t kMaxDeviceFileBytes = 64 * 1024;
+
+// One saved image: into a file (`path`, `bytes` = the file's size) or into
+// memory (`path` empty, `bytes` = the number copied).
+struct SavedImage {
+    char path[256];
+    uint64_t bytes;
+};
+
+VSIM_API std::size_t SavedImageCount();  // saves of both kinds so far
+VSIM_API std::size_t SavedFileCount();   // of those, the ones written to files
+// The save number `index`, oldest first; all zero for an index never reached.
+VSIM_API SavedImage SavedImageAt(std::size_t index);
+VSIM_API std::size_t DeviceFileCount();  // device file names written so far
 
 // Keeps a test's thread in scripted mode for one scope.
 class ScriptScope {
