@@ -46,6 +46,12 @@ brq_expect("a handle for device 0" "${handle}" ON)
 brq_json(serial "${report}" info device serial)
 brq_expect("device information of device 0" "${serial}" CVG12A0001)
 
+brq_json(saved "${report}" save file_bytes)
+file(SIZE "${WORK}/brq-demo-saved.ppm" size)
+brq_expect("the saved image's size in the report" "${saved}" "${size}")
+brq_json(matches "${report}" file read_back_matches)
+brq_expect("the device file read back" "${matches}" ON)
+
 brq_json(wrong "${report}" rgb wrong_values)
 brq_expect("packed values that differ from their pixels" "${wrong}" 0)
 file(READ "${WORK}/brq-demo-rgb.png" signature LIMIT 8 HEX)

@@ -15,7 +15,10 @@ set(cases
     "2|^brq: .*--mask.* \\(see brq --help\\)\n$|enum,--mask,lots"
     "2|^brq: OUT.png is required \\(see brq --help\\)\n$|rgb,in.ppm"
     "2|^brq: cannot read missing.ppm as a PPM image: .*\n$|rgb,missing.ppm,out.png"
-    "1|^$|info,--device,9")
+    "1|^$|info,--device,9"
+    "1|^$|file,NeverWritten"
+    "1|^$|save,out.ppm,--format,7"
+    "2|^brq: --width: .* \\(see brq --help\\)\n$|save,out.ppm,--width,0")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" parts "${case}")
     list(GET parts 0 want_rc)

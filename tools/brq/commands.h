@@ -31,11 +31,32 @@ struct DeviceChoice {
 // Enumerates into a host array and prints the devices as a table.
 void EnumCommand(Session& session, uint32_t mask, bool classic);
 // Opens one device and reads what the device exports tell about it.
-void InfoCommand(Session& session, const DeviceChoice& choice);
+// Returns its handle, or null when it could not be opened.
+BRQ_DeviceHandle InfoCommand(Session& session, const DeviceChoice& choice);
 // Packs a PPM's pixels into 32-bit values and writes them as a PNG.
 void RgbCommand(Session& session, const std::string& in, const std::string& out);
 // Packs a generated test pattern and writes it as a PNG.
 void RgbPatternCommand(Session& session, uint32_t width, uint32_t height, const std::string& out);
+
+struct SaveOptions {
+    std::string path = "brq-saved.ppm";
+    uint32_t format = 1;  // the stand-in camera library's binary PPM
+    uint32_t width = 64;
+    uint32_t height = 48;
+};
+// Has the library save a test pattern to a file, through a device.
+void SaveToFile(Session& session, BRQ_DeviceHandle handle, const SaveOptions& options);
+void SaveCommand(Session& session, const DeviceChoice& choice, const SaveOptions& options);
+
+struct FileOptions {
+    std::string name = "UserSet1";
+    bool write = false;
+    std::string data;
+    std::size_t readLength = 0;  // 0: the written data's length, or 256
+};
+// Writes a device file when asked, and reads it back.
+void DeviceFile(Session& session, BRQ_DeviceHandle handle, const FileOptions& options);
+void FileCommand(Session& session, const DeviceChoice& choice, const FileOptions& options);
 
 struct DemoOptions {
     std::string outputFolder = ".";

@@ -10,7 +10,17 @@ void DemoCommand(Session& session, const DemoOptions& options) {
     EnumCommand(session, kAllTransports, false);
 
     DeviceChoice first;
-    InfoCommand(session, first);
+    const BRQ_DeviceHandle handle = InfoCommand(session, first);
+    if (handle != nullptr) {
+        SaveOptions save;
+        save.path = folder + "/brq-demo-saved.ppm";
+        SaveToFile(session, handle, save);
+
+        FileOptions file;
+        file.write = true;
+        file.data = "brq demo: written through BRQ_FileAccessWrite";
+        DeviceFile(session, handle, file);
+    }
 
     RgbPatternCommand(session, 320, 240, folder + "/brq-demo-rgb.png");
 }

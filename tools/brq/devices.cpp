@@ -241,13 +241,13 @@ bool Open(Session& s, const DeviceChoice& choice, DeviceList<Layout>& list, BRQ_
 }
 
 template <typename Layout>
-void Info(Session& s, const DeviceChoice& choice) {
+BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
     s.report.Section("info", std::string("Device ") + std::to_string(choice.index) + ", " + Layout::kLayout +
                                  " layout");
     DeviceList<Layout> list(s.sizes);
     BRQ_DeviceHandle handle = nullptr;
     if (!Open(s, choice, list, handle)) {
-        return;
+        return nullptr;
     }
     // A fresh cluster for the answer, so that what comes back is the
     // library's, not what the enumeration left in the host's element.
@@ -267,6 +267,7 @@ void Info(Session& s, const DeviceChoice& choice) {
         s.report.Current()["multicast_status"] = multicast;
         s.report.Call(Layout::kMulticast, m, "multicast status " + std::to_string(multicast));
     }
+    return handle;
 }
 
 }  // namespace
@@ -283,12 +284,8 @@ void EnumCommand(Session& session, uint32_t mask, bool classic) {
     }
 }
 
-void InfoCommand(Session& session, const DeviceChoice& choice) {
-    if (choice.classic) {
-        Info<Classic>(session, choice);
-    } else {
-        Info<New>(session, choice);
-    }
+BRQ_DeviceHandle InfoCommand(Session& session, const DeviceChoice& choice) {
+    return choice.classic ? Info<Classic>(session, choice) : Info<New>(session, choice);
 }
 
 bool OpenDevice(Session& session, const DeviceChoice& choice, BRQ_DeviceHandle& handle) {

@@ -72,6 +72,23 @@ int main(int argc, char** argv) {
     addDeviceOptions(infoCmd);
     infoCmd->add_option("--access-mode", choice.accessMode, "Access mode for the access test")->capture_default_str();
 
+    brq::SaveOptions save;
+    auto* saveCmd = app.add_subcommand("save", "Have the library save a test pattern to a file (BRQ_SaveImageToFile)");
+    saveCmd->add_option("OUT", save.path, "The file's path, as the library receives it")->required();
+    addDeviceOptions(saveCmd);
+    saveCmd->add_option("--format", save.format, "nFileParam1: the file format (the stand-in: 1, binary PPM)")
+        ->capture_default_str();
+    saveCmd->add_option("--width", save.width, "Pattern width")->check(CLI::Range(1, 4096))->capture_default_str();
+    saveCmd->add_option("--height", save.height, "Pattern height")->check(CLI::Range(1, 4096))->capture_default_str();
+
+    brq::FileOptions file;
+    auto* fileCmd = app.add_subcommand("file", "Write a device file when --data is given, then read it back");
+    fileCmd->add_option("NAME", file.name, "The device file's name")->required();
+    addDeviceOptions(fileCmd);
+    fileCmd->add_option("--data", file.data, "Text to write first (BRQ_FileAccessWrite)");
+    fileCmd->add_option("--length", file.readLength, "Bytes of the host's read buffer (default: the data's length, or 256)")
+        ->check(CLI::Range(1, 65536));
+
     std::string rgbIn;
     std::string rgbOut;
     auto* rgbCmd = app.add_subcommand("rgb", "Pack a PPM's 24-bit pixels into 32-bit values, write them as PNG");
@@ -113,6 +130,11 @@ int main(int argc, char** argv) {
             brq::EnumCommand(session, enumMask, enumClassic);
         } else if (infoCmd->parsed()) {
             brq::InfoCommand(session, choice);
+        } else if (saveCmd->parsed()) {
+            brq::SaveCommand(session, choice, save);
+        } else if (fileCmd->parsed()) {
+            file.write = fileCmd->count("--data") > 0;
+            brq::FileCommand(session, choice, file);
         } else if (rgbCmd->parsed()) {
             brq::RgbCommand(session, rgbIn, rgbOut);
         }
