@@ -9,13 +9,10 @@
 namespace brq {
 
 Json& Report::Section(const std::string& key, const std::string& title) {
-    section_ = key;
     if (!json_) {
         std::printf("\n== %s ==\n", title.c_str());
     }
-    Json& part = document_[key];
-    part = Json::object();
-    return part;
+    return sections_.emplace_back(key, Json::object()).second;
 }
 
 bool Report::Call(const std::string& call, uint32_t status, const std::string& detail) {
@@ -104,7 +101,7 @@ void Report::Fail(const std::string& what) {
 void Report::Finish(const Json& header) {
     if (json_) {
         Json out = header;
-        for (auto& [key, value] : document_.items()) {
+        for (const auto& [key, value] : sections_) {
             out[key] = value;
         }
         out["failures"] = failures_;

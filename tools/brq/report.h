@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,9 +22,15 @@ public:
     bool json() const { return json_; }
 
     // Starts the part of the document under `key`; its `title` heads the
-    // text report. Returns the part for the caller to fill.
+    // text report. Returns the part for the caller to fill; it stays valid
+    // while later parts are added.
     Json& Section(const std::string& key, const std::string& title);
-    Json& Current() { return document_[section_]; }
+    Json& Current() {
+        if (sections_.empty()) {
+            sections_.emplace_back("run", Json::object());
+        }
+        return sections_.back().second;
+    }
 
     // Records one call and its status in the current part ("calls") and
     // prints it. A status the library reports as not carried counts as
@@ -45,8 +53,7 @@ public:
 
 private:
     bool json_;
-    Json document_ = Json::object();
-    std::string section_;
+    std::deque<std::pair<std::string, Json>> sections_;  // a deque keeps each part in place
     int failures_ = 0;
     int skipped_ = 0;
 };
