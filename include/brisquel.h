@@ -6,7 +6,7 @@
  * below are those of a 64-bit host: handles and pointers are 8 bytes wide.
  *
  * Statuses are the camera library's own, returned unchanged; 0 is success.
- * Brisquel produces only the two statuses defined here.
+ * Brisquel produces only the one status defined here.
  */
 #ifndef BRISQUEL_H
 #define BRISQUEL_H
@@ -43,8 +43,6 @@ BRQ_LAYOUT(sizeof(void*) == 8);
 
 /* A tested record pointer was null; the camera library was not called. */
 #define ERR_INVALID_PARAMETER 0x80000004u
-/* The export exists but this build does not carry its conversion yet. */
-#define BRQ_ERR_NOT_IMPLEMENTED 0x8000BF01u
 
 /* ---------------------------------------------------------------- handles */
 
@@ -244,6 +242,106 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword3) == 116);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nReserved) == 120);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nHostOwn) == 128);
 
+/* ------------------------------------------------ GenTL and GigE clusters */
+
+/* One interface of a GenTL producer; elements lie 64 bytes apart in a host
+   array. An element filled by BRQ_EnumInterfacesByGenTL can be handed
+   straight to BRQ_EnumDevicesByGenTL. */
+typedef struct HostGenTLInterfaceCluster {
+    HostString chInterfaceID;        /*   0 */
+    HostString chTLType;             /*   8 */
+    HostString chDisplayName;        /*  16 */
+    int32_t nCtiIndex;               /*  24 */
+    uint32_t nReserved[8];           /*  28: filled on enumeration, never sent back */
+    uint32_t nGap60;                 /*  60: alignment gap, never read or written */
+} HostGenTLInterfaceCluster;
+
+BRQ_LAYOUT(sizeof(HostGenTLInterfaceCluster) == 64);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chInterfaceID) == 0);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chTLType) == 8);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chDisplayName) == 16);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nCtiIndex) == 24);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nReserved) == 28);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nGap60) == 60);
+
+/* One device behind a GenTL interface; elements lie 112 bytes apart. The
+   nine texts have no meaning of Brisquel's own: each travels by position. */
+typedef struct HostGenTLDeviceCluster {
+    HostString chDeviceText[9];      /*   0, 8, ..., 64 */
+    int32_t nCtiIndex;               /*  72 */
+    uint32_t nReserved[8];           /*  76: carried both ways */
+    uint32_t nGap108;                /* 108: alignment gap, never read or written */
+} HostGenTLDeviceCluster;
+
+BRQ_LAYOUT(sizeof(HostGenTLDeviceCluster) == 112);
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, chDeviceText) == 0);
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, chDeviceText[8]) == 64);
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nCtiIndex) == 72);
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nReserved) == 76);
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nGap108) == 108);
+
+/* A GigE action command. Its fields end at byte 84; the 64-bit nCmdParam5
+   gives the struct an 8-byte alignment and so 4 bytes of tail, which
+   Brisquel never reads or writes: a host may allocate only 84 bytes. The
+   reserved words are sent with the command and overwritten by what the
+   camera library left in them. */
+typedef struct HostActionCmdCluster {
+    uint32_t nCmdParam1;             /*   0 */
+    uint32_t nCmdParam2;             /*   4 */
+    uint32_t nCmdParam3;             /*   8 */
+    uint32_t nCmdParam4;             /*  12 */
+    uint64_t nCmdParam5;             /*  16 */
+    uint32_t nCmdParam6;             /*  24 */
+    uint32_t nReserved[14];          /*  28 */
+    uint32_t nGap84;                 /*  84: tail, never read or written */
+} HostActionCmdCluster;
+
+BRQ_LAYOUT(sizeof(HostActionCmdCluster) == 88);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nCmdParam1) == 0);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nCmdParam2) == 4);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nCmdParam3) == 8);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nCmdParam4) == 12);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nCmdParam5) == 16);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nCmdParam6) == 24);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nReserved) == 28);
+BRQ_LAYOUT(offsetof(HostActionCmdCluster, nGap84) == 84);
+
+/* One device's answer to an action command; elements lie 32 bytes apart. */
+typedef struct HostActionCmdResultCluster {
+    HostString strDeviceAddress;     /*   0 */
+    int32_t nStatus;                 /*   8 */
+    uint32_t nReserved[4];           /*  12 */
+    uint32_t nGap28;                 /*  28: alignment gap, never read or written */
+} HostActionCmdResultCluster;
+
+BRQ_LAYOUT(sizeof(HostActionCmdResultCluster) == 32);
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, strDeviceAddress) == 0);
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nStatus) == 8);
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nReserved) == 12);
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nGap28) == 28);
+
+/* Receives one string value of an open device. The reserved words are
+   overwritten after every call: words 0 and 1 with the last 8 bytes of the
+   camera library's value record, words 2 and 3 with zero. */
+typedef struct HostStringValueCluster {
+    HostString chValue;              /*   0 */
+    uint32_t nReserved[4];           /*   8 */
+} HostStringValueCluster;
+
+BRQ_LAYOUT(sizeof(HostStringValueCluster) == 24);
+BRQ_LAYOUT(offsetof(HostStringValueCluster, chValue) == 0);
+BRQ_LAYOUT(offsetof(HostStringValueCluster, nReserved) == 8);
+
+/* A match-information query; only read. */
+typedef struct HostMatchInfoCluster {
+    uint32_t nMatchParam1;           /*   0 */
+    uint32_t nMatchParam2;           /*   4 */
+} HostMatchInfoCluster;
+
+BRQ_LAYOUT(sizeof(HostMatchInfoCluster) == 8);
+BRQ_LAYOUT(offsetof(HostMatchInfoCluster, nMatchParam1) == 0);
+BRQ_LAYOUT(offsetof(HostMatchInfoCluster, nMatchParam2) == 4);
+
 /* ------------------------------------------------- image and file clusters */
 /*
  * The host's clusters of the image and file exports. Their numbers travel by
@@ -403,8 +501,8 @@ BRQ_LAYOUT(offsetof(HostFileAccessCluster, nReserved) == 0);
 /* ---------------------------------------------------------------- exports */
 /*
  * The 32 exports, in the alphabetical (and ordinal) order of their names.
- * Arguments whose host layouts are not declared above are taken as void*;
- * their layouts come with the exports that convert them.
+ * Pointer arguments typed void* are passed through to the camera library
+ * (or stored in its record) unread; Brisquel gives them no meaning.
  */
 
 typedef void* BRQ_DeviceHandle;
@@ -412,13 +510,13 @@ typedef void* BRQ_DeviceHandle;
 BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2, HostPixelConvertCluster* pConvParam);
 BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint32_t nWidth, uint32_t nHeight, uint32_t* pDstData);
 BRQ_API uint32_t BRQ_CreateHandle(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster);
-BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const void* pDeviceCluster);
+BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGenTLDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster);
 BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2, HostDisplayFrameCluster* pDisplayParam);
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList);
-BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const void* pInterfaceCluster, int32_t* pnDeviceNum, HostArray hDeviceList);
+BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterfaceCluster, int32_t* pnDeviceNum, HostArray hDeviceList);
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam);
 BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam, uint32_t nEnumParam);
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam);
@@ -428,11 +526,11 @@ BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1
 BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2, const HostFileAccessCluster* pAccessParam);
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceCluster, void* pMulticastStatus);
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDeviceCluster, void* pMulticastStatus);
-BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, void* pActionCmd, int32_t* pnResultNum, HostArray hResultList);
-BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo, const void* pMatchCluster);
+BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluster* pActionCmd, int32_t* pnResultNum, HostArray hResultList);
+BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo, const HostMatchInfoCluster* pMatchCluster);
 BRQ_API uint32_t BRQ_GetDeviceInfo(BRQ_DeviceHandle hDevice, HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_GetDeviceInfoNew(BRQ_DeviceHandle hDevice, HostDeviceClusterNew* pDeviceCluster);
-BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey, void* pValueCluster);
+BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey, HostStringValueCluster* pValueCluster);
 BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData, const HostInputFrameCluster* pInputParam);
 BRQ_API uint8_t BRQ_IsDeviceAccessible(const HostDeviceCluster* pDeviceCluster, uint32_t nAccessMode);
 BRQ_API uint8_t BRQ_IsDeviceAccessibleNew(const HostDeviceClusterNew* pDeviceCluster, uint32_t nAccessMode);

@@ -56,31 +56,6 @@ TEST(ExportSurface, AllNamesResolveByName) {
     EXPECT_EQ(std::size(kExportNames), 32u);
 }
 
-// Exports whose conversions this build does not carry must not pretend.
-TEST(ExportSurface, PendingExportsRefuseWithoutCallingTheLibrary) {
-    vsim::ScriptScope script;
-    uint8_t cluster[256] = {};
-    int32_t count = 7;
-    brqtest::TestArray array(2, 64);
-    const auto before = array.snapshot();
-    void* handle = nullptr;
-    const uint32_t statuses[] = {
-        BRQ_CreateHandleByGenTL(&handle, cluster),
-        BRQ_EnumDevicesByGenTL(cluster, &count, array.handle()),
-        BRQ_EnumInterfacesByGenTL(&count, array.handle(), "producer.cti"),
-        BRQ_GIGE_IssueActionCommand(cluster, cluster, &count, array.handle()),
-        BRQ_GetAllMatchInfo(nullptr, cluster, cluster),
-        BRQ_GetStringValue(nullptr, "DeviceModelName", cluster),
-    };
-    for (uint32_t status : statuses) {
-        EXPECT_EQ(status, BRQ_ERR_NOT_IMPLEMENTED);
-    }
-    EXPECT_EQ(vsim::CallCount(), 0u);
-    EXPECT_EQ(count, 7);
-    EXPECT_EQ(handle, nullptr);
-    EXPECT_EQ(array.snapshot(), before);
-}
-
 TEST(ExportSurface, NullClusterIsRefusedBeforeTheLibrary) {
     vsim::ScriptScope script;
     void* handle = nullptr;

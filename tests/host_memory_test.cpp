@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/host_memory.h"
 #include "support/host_fixture.h"
@@ -12,8 +13,11 @@ namespace {
 
 using brisquel::host::CopyFromHostString;
 using brisquel::host::CopyToHostString;
+using brisquel::host::EntryRun;
+using brisquel::host::EntrySlots;
 using brisquel::host::FillHostArray;
 using brisquel::host::HostArrayView;
+using brisquel::host::NullSlot;
 using brqtest::TestArray;
 using brqtest::TestString;
 
@@ -148,12 +152,20 @@ struct FillCase {
     std::size_t expectWritten;
 };
 
+// Elements whose value says which entry filled them; 0xA5A5A5A5 is the host's.
+void ExpectFilled(TestArray& array, uint64_t capacity, std::size_t written) {
+    for (std::size_t i = 0; i < capacity; ++i) {
+        const Element& e = array.as<Element>(i);
+        EXPECT_EQ(e.hostOwn, 0xA5A5A5A5u);
+        EXPECT_EQ(e.value, i < written ? 1000 + i : 0xA5A5A5A5u) << "element " << i;
+    }
+    EXPECT_TRUE(array.guardIntact());
+}
+
 TEST(FillHostArray, WritesUpToCountListSizeAndCapacity) {
-    std::array<Entry, 300> entries{};
-    std::array<Entry*, 256> slots{};
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    std::array<Entry, 256> entries{};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].value = static_cast<uint32_t>(1000 + i);
-        slots[i] = &entries[i];
     }
     const FillCase cases[] = {
         {0, 4, 0}, {3, 0, 0}, {5, 3, 3}, {2, 10, 2}, {256, 256, 256}, {300, 300, 256},
@@ -161,15 +173,15 @@ TEST(FillHostArray, WritesUpToCountListSizeAndCapacity) {
     for (const FillCase& c : cases) {
         SCOPED_TRACE("count " + std::to_string(c.count) + ", capacity " + std::to_string(c.capacity));
         // Slots at and beyond the count are null: reading one would crash.
-        std::array<Entry*, 256> listed{};
+        Entry* listed[256] = {};
         for (std::size_t i = 0; i < std::min<std::size_t>(c.count, 256); ++i) {
-            listed[i] = slots[i];
+            listed[i] = &entries[i];
         }
         TestArray array(c.capacity, sizeof(Element));
         const auto before = array.snapshot();
         std::size_t calls = 0;
         const uint32_t reported = FillHostArray<Element>(
-            c.count, listed.data(), listed.size(), HostArrayView(array.handle()),
+            c.count, EntrySlots(listed, NullSlot::Trusted), HostArrayView(array.handle()),
             [&](const Entry& entry, Element& element, uint64_t capacity) {
                 EXPECT_EQ(capacity, c.capacity);
                 element.value = entry.value;
@@ -179,13 +191,81 @@ TEST(FillHostArray, WritesUpToCountListSizeAndCapacity) {
         EXPECT_EQ(calls, c.expectWritten);
         const auto after = array.snapshot();
         EXPECT_EQ(std::memcmp(after.data(), before.data(), 8), 0) << "capacity never written";
-        for (std::size_t i = 0; i < c.capacity; ++i) {
-            const Element& e = array.as<Element>(i);
-            EXPECT_EQ(e.hostOwn, 0xA5A5A5A5u);
-            EXPECT_EQ(e.value, i < c.expectWritten ? 1000 + i : 0xA5A5A5A5u) << "element " << i;
-        }
-        EXPECT_TRUE(array.guardIntact());
+        ExpectFilled(array, c.capacity, c.expectWritten);
     }
+}
+
+// A list whose slot 3 is null although the count says 6. Each reached entry
+// is announced before its capacity test, also past the capacity; the null
+// slot ends the walk and nothing behind it is read.
+TEST(FillHostArray, NullSlotEndsTheWalkAndHookSeesEveryReachedEntry) {
+    std::array<Entry, 6> entries{};
+    Entry* listed[8] = {};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].value = static_cast<uint32_t>(1000 + i);
+        listed[i] = i == 3 ? nullptr : &entries[i];
+    }
+    struct Case {
+        uint64_t capacity;
+        std::size_t written;
+        std::string events;
+    };
+    const Case cases[] = {
+        {0, 0, "r0 r1 r2 "},
+        {2, 2, "r0 w0 r1 w1 r2 "},
+        {6, 3, "r0 w0 r1 w1 r2 w2 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("capacity " + std::to_string(c.capacity));
+        TestArray array(c.capacity, sizeof(Element));
+        std::string events;
+        const uint32_t reported = FillHostArray<Element>(
+            6, EntrySlots(listed, NullSlot::EndsWalk), HostArrayView(array.handle()),
+            [&](const Entry& entry, Element& element, uint64_t) {
+                element.value = entry.value;
+                events += "w" + std::to_string(entry.value - 1000) + " ";
+            },
+            [&](const Entry& entry) { events += "r" + std::to_string(entry.value - 1000) + " "; });
+        EXPECT_EQ(reported, 6u);
+        EXPECT_EQ(events, c.events);
+        ExpectFilled(array, c.capacity, c.written);
+
+        // Without a hook the same walk stops at the capacity or the null slot.
+        TestArray plain(c.capacity, sizeof(Element));
+        std::size_t calls = 0;
+        FillHostArray<Element>(6, EntrySlots(listed, NullSlot::EndsWalk), HostArrayView(plain.handle()),
+                               [&](const Entry& entry, Element& element, uint64_t) {
+                                   element.value = entry.value;
+                                   ++calls;
+                               });
+        EXPECT_EQ(calls, c.written);
+        ExpectFilled(plain, c.capacity, c.written);
+    }
+}
+
+// A contiguous run knows no 256-slot bound: only the count limits it.
+TEST(FillHostArray, ContiguousRunIsBoundedByCountAndCapacityOnly) {
+    std::vector<Entry> run(300);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        run[i].value = static_cast<uint32_t>(1000 + i);
+    }
+    const FillCase cases[] = {{300, 300, 300}, {300, 400, 300}, {300, 10, 10}, {0, 4, 0}, {7, 0, 0}};
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.count) + ", capacity " + std::to_string(c.capacity));
+        TestArray array(c.capacity, sizeof(Element));
+        const uint32_t reported = FillHostArray<Element>(
+            c.count, EntryRun<Entry>(run.data()), HostArrayView(array.handle()),
+            [](const Entry& entry, Element& element, uint64_t) { element.value = entry.value; });
+        EXPECT_EQ(reported, c.count);
+        ExpectFilled(array, c.capacity, c.expectWritten);
+    }
+    // No run at all, whatever the count claims: nothing is read or written.
+    TestArray array(4, sizeof(Element));
+    const uint32_t reported = FillHostArray<Element>(
+        5, EntryRun<Entry>(nullptr), HostArrayView(array.handle()),
+        [](const Entry&, Element& element, uint64_t) { element.value = 0; });
+    EXPECT_EQ(reported, 5u);
+    ExpectFilled(array, 4, 0);
 }
 
 TEST(HostArrayView, NullHandleOrBlockIsNoView) {

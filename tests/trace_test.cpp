@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "exports/trace.h"
+#include "trace/trace.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "exports/trace.h"
+#include "trace/trace.h"
 
 namespace brisquel::device {
 namespace {
@@ -194,7 +194,7 @@ void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& 
 
 uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostDeviceCluster>(
-        list.nDeviceCount, list.pDevices, vantoro::kMaxListEntries, array,
+        list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::Trusted), array,
         [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity) {
             TraceElement(capacity, element.stGigE);
             DeviceInfoToHostCluster(record, element);
@@ -203,7 +203,7 @@ uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, const host::
 
 uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostDeviceClusterNew>(
-        list.nDeviceCount, list.pDevices, vantoro::kMaxListEntries, array,
+        list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::Trusted), array,
         [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity) {
             TraceElement(capacity, element.stGigE);
             DeviceInfoToHostClusterNew(record, element);

@@ -7,9 +7,11 @@
 // transferred, and nothing reports it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "brisquel.h"
 
@@ -21,13 +23,45 @@ namespace brisquel::host {
 // an empty text.
 void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize);
 
+// The block behind a string handle, or null when the host passed none.
+inline HostStringBlock* BlockOf(HostString hString) noexcept {
+    return hString != nullptr ? *hString : nullptr;
+}
+
+inline unsigned char* TextOf(HostStringBlock* block) noexcept {
+    return reinterpret_cast<unsigned char*>(block) + offsetof(HostStringBlock, str);
+}
+
+// Length of a fixed field's text: up to the first zero byte, never past N.
+inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
+    const void* nul = std::memchr(field, 0, fieldSize);
+    return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
+}
+
 // Outbound rule: moves the text of a field (the bytes before its first zero,
 // or all N) into a host string the host sized beforehand. When the host's
 // length is at least the text's, the text and zero padding overwrite the old
 // bytes and the length becomes the text's; otherwise the host string stays
 // exactly as it was. No byte at or beyond the host's length is written. A
 // null handle or block is skipped.
-void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString);
+// Defined here because it runs once per text of every listed entry (2,304
+// times for 256 GenTL devices): a call into another unit costs as much as
+// the rule's own work.
+inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString) {
+    HostStringBlock* block = BlockOf(hString);
+    if (block == nullptr) {
+        return;
+    }
+    const std::size_t textLength = FieldTextLength(field, fieldSize);
+    const uint32_t hostLength = block->cnt;
+    if (hostLength < textLength) {
+        return;  // the host made too little room: its string stays as it was
+    }
+    unsigned char* text = TextOf(block);
+    std::memcpy(text, field, textLength);
+    std::memset(text + textLength, 0, hostLength - textLength);
+    block->cnt = static_cast<uint32_t>(textLength);
+}
 
 template <std::size_t N>
 void CopyFromHostString(HostString hString, char (&field)[N]) {
@@ -40,9 +74,6 @@ void CopyToHostString(const char (&field)[N], HostString hString) {
     static_assert(N == 16 || N == 32 || N == 48 || N == 64 || N == 256);
     CopyToHostString(field, N, hString);
 }
-
-// Length of a fixed field's text: up to the first zero byte, never past N.
-std::size_t FieldTextLength(const char* field, std::size_t fieldSize);
 
 // Reserved blocks move as raw bytes; both sides must be the same width.
 template <typename Dst, typename Src>
@@ -72,16 +103,78 @@ private:
     HostArrayBlock* block_;
 };
 
+// Where a fill finds the library's entries. A source gives the walk its
+// bound beyond the library's count (limit) and entry i (at), or null where
+// the walk must end.
+
+// A table of pointer slots, as the enumeration lists hold them; the walk
+// never passes the table's size. With NullSlot::Trusted every slot below the
+// library's count is taken as a record, as the library guarantees for its
+// device lists; with NullSlot::EndsWalk the first null slot ends the walk.
+enum class NullSlot { Trusted, EndsWalk };
+
+template <typename Entry>
+class EntrySlots {
+public:
+    template <std::size_t N>
+    EntrySlots(Entry* const (&slots)[N], NullSlot onNull) noexcept : slots_(slots), size_(N), onNull_(onNull) {}
+
+    std::size_t limit() const noexcept { return size_; }
+    const Entry* at(std::size_t i) const noexcept { return slots_[i]; }
+    bool endsAt(const Entry* entry) const noexcept { return onNull_ == NullSlot::EndsWalk && entry == nullptr; }
+
+private:
+    Entry* const* slots_;
+    std::size_t size_;
+    NullSlot onNull_;
+};
+
+// One contiguous run of entries, as action results arrive: bounded by the
+// library's count alone. A null first entry holds no entries at all.
+template <typename Entry>
+class EntryRun {
+public:
+    explicit EntryRun(const Entry* first) noexcept : first_(first) {}
+
+    std::size_t limit() const noexcept { return first_ != nullptr ? SIZE_MAX : 0; }
+    const Entry* at(std::size_t i) const noexcept { return first_ + i; }
+    bool endsAt(const Entry*) const noexcept { return false; }
+
+private:
+    const Entry* first_;
+};
+
+// The hook of a fill that has no per-entry trace point: the walk may stop
+// at the host's capacity.
+struct NoEntryHook {
+    template <typename Entry>
+    void operator()(const Entry&) const noexcept {}
+};
+
 // The host array fill: element i receives entry i while i is below the
-// library's count, the list's size and the host's capacity; entries beyond
-// the capacity are dropped. The list's count is returned, not the number
-// written, so the host can tell that its array was too small.
-template <typename Element, typename Entry, typename Convert>
-uint32_t FillHostArray(uint32_t entryCount, Entry* const* entries, std::size_t listSize,
-                       const HostArrayView& array, Convert&& convert) {
+// library's count, the source's limit and the host's capacity; entries
+// beyond the capacity are dropped. `reached` sees every entry the walk
+// reaches, before the capacity test: with a hook of its own the walk goes on
+// past the capacity, writing nothing there. The list's count is returned,
+// not the number written, so the host can tell that its array was too small.
+template <typename Element, typename Entries, typename Convert, typename Reached = NoEntryHook>
+uint32_t FillHostArray(uint32_t entryCount, const Entries& entries, const HostArrayView& array, Convert&& convert,
+                       Reached&& reached = {}) {
+    constexpr bool kSeesEveryEntry = !std::is_same_v<std::remove_cvref_t<Reached>, NoEntryHook>;
     const uint64_t capacity = array.capacity();
-    for (std::size_t i = 0; i < entryCount && i < listSize && i < capacity; ++i) {
-        convert(*entries[i], array.element<Element>(i), capacity);
+    uint64_t end = std::min<uint64_t>(entryCount, entries.limit());
+    if constexpr (!kSeesEveryEntry) {
+        end = std::min(end, capacity);
+    }
+    for (uint64_t i = 0; i < end; ++i) {
+        const auto* entry = entries.at(static_cast<std::size_t>(i));
+        if (entries.endsAt(entry)) {
+            break;
+        }
+        reached(*entry);
+        if (i < capacity) {
+            convert(*entry, array.element<Element>(static_cast<std::size_t>(i)), capacity);
+        }
     }
     return entryCount;
 }

@@ -1,4 +1,4 @@
-#include "exports/trace.h"
+#include "trace/trace.h"
 
 #include <cstdio>
 

@@ -1,0 +1,215 @@
+// Cost of the adapter around the camera library for the two long GenTL and
+// GigE lists: 256 GenTL devices with nine texts each, and an action command
+// answered by 256 devices. Each export runs beside the bare stand-in call it
+// wraps, in the same run; the stand-in is scripted with a standing reply and
+// no call log, so the difference is Brisquel's own work.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "vantoro_sim/control.h"
+
+namespace {
+
+using vantoro::ActionCmdInfo;
+using vantoro::ActionCmdResult;
+using vantoro::ActionCmdResultList;
+using vantoro::GenTLDeviceInfo;
+using vantoro::GenTLDeviceInfoList;
+using vantoro::GenTLInterfaceInfo;
+
+constexpr std::size_t kEntries = 256;
+
+template <std::size_t N>
+void Text(char (&field)[N], const std::string& s) {
+    std::memcpy(field, s.data(), std::min(s.size(), N - 1));
+}
+
+// 256 GenTL devices with texts of realistic lengths.
+std::vector<GenTLDeviceInfo> Devices() {
+    std::vector<GenTLDeviceInfo> devices(kEntries);
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        GenTLDeviceInfo& r = devices[i];
+        std::memset(&r, 0, sizeof r);
+        Text(r.chDeviceText[0], "gev-dev-" + std::to_string(i));
+        Text(r.chDeviceText[1], "Corvane Imaging");
+        Text(r.chDeviceText[2], "CV-T20-2000M");
+        Text(r.chDeviceText[3], "CVT20B" + std::to_string(1000 + i));
+        Text(r.chDeviceText[4], "V3.1.0 build 2211");
+        Text(r.chDeviceText[5], "GEV");
+        Text(r.chDeviceText[6], "sim-if-0:eth0");
+        Text(r.chDeviceText[7], "line-" + std::to_string(i));
+        Text(r.chDeviceText[8], "GigE Vision area-scan camera, mono, 20 MP");
+        r.nCtiIndex = 0;
+        r.nReserved[0] = static_cast<uint32_t>(i);
+    }
+    return devices;
+}
+
+std::vector<ActionCmdResult> Answers() {
+    std::vector<ActionCmdResult> answers(kEntries);
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        ActionCmdResult& r = answers[i];
+        std::memset(&r, 0, sizeof r);
+        Text(r.strDeviceAddress, "192.168." + std::to_string(i / 100) + "." + std::to_string(i));
+        r.nStatus = 0;
+    }
+    return answers;
+}
+
+// A host array of `capacity` elements of `stride` bytes with `slots` string
+// handles at their start, each string `length` bytes long.
+struct HostList {
+    std::vector<uint64_t> block;
+    std::vector<std::vector<uint64_t>> strings;
+    std::vector<HostStringBlock*> blocks;
+    HostArrayBlock* array = nullptr;
+    uint32_t length;
+
+    HostList(std::size_t stride, std::size_t slots, uint32_t textLength)
+        : block((8 + kEntries * stride) / 8), length(textLength) {
+        array = reinterpret_cast<HostArrayBlock*>(block.data());
+        array->nCapacity = kEntries;
+        strings.resize(kEntries * slots, std::vector<uint64_t>((4 + textLength + 7) / 8));
+        blocks.resize(strings.size());
+        for (std::size_t i = 0; i < strings.size(); ++i) {
+            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
+            HostString h = &blocks[i];
+            std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + 8 + (i / slots) * stride + 8 * (i % slots), &h,
+                        sizeof h);
+        }
+        Resize();
+    }
+    // The host sizes its strings before each call, as LabVIEW does.
+    void Resize() {
+        for (HostStringBlock* b : blocks) {
+            b->cnt = length;
+        }
+    }
+};
+
+class Scripted {
+public:
+    explicit Scripted(const vsim::Reply& reply) {
+        vsim::BeginScript();
+        vsim::SetLogging(false);
+        vsim::SetStandingReply(reply);
+    }
+    ~Scripted() { vsim::EndScript(); }
+};
+
+std::unique_ptr<vsim::Reply> ListOf(const std::vector<GenTLDeviceInfo>& devices) {
+    auto reply = std::make_unique<vsim::Reply>();
+    reply->fillList = true;
+    reply->listCount = kEntries;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        reply->listEntries[i] = &devices[i];
+    }
+    return reply;
+}
+
+std::unique_ptr<vsim::Reply> ResultsOf(const std::vector<ActionCmdResult>& answers) {
+    auto reply = std::make_unique<vsim::Reply>();
+    reply->fillResults = true;
+    reply->resultCount = kEntries;
+    reply->results = answers.data();
+    return reply;
+}
+
+void BM_GenTLEnum256_BareLibraryCall(benchmark::State& state) {
+    const auto devices = Devices();
+    Scripted script(*ListOf(devices));
+    HostList host(sizeof(HostGenTLDeviceCluster), 9, 64);
+    for (auto _ : state) {
+        host.Resize();
+        GenTLInterfaceInfo itf;
+        std::memset(&itf, 0, sizeof itf);
+        GenTLDeviceInfoList list;
+        std::memset(&list, 0, sizeof list);
+        benchmark::DoNotOptimize(VTR_EnumDevicesByGenTL(&itf, &list));
+        benchmark::DoNotOptimize(list.nDeviceCount);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kEntries));
+}
+
+void BM_GenTLEnum256_BRQ_EnumDevicesByGenTL(benchmark::State& state) {
+    const auto devices = Devices();
+    Scripted script(*ListOf(devices));
+    HostList host(sizeof(HostGenTLDeviceCluster), 9, 64);
+    HostArray handle = &host.array;
+    // The interface cluster as the interface enumeration filled it.
+    HostGenTLInterfaceCluster itf{};
+    const char* texts[3] = {"sim-if-0:eth0", "GEV", "Simulated GigE interface"};
+    HostString* slots[3] = {&itf.chInterfaceID, &itf.chTLType, &itf.chDisplayName};
+    std::vector<std::vector<uint64_t>> storage(3, std::vector<uint64_t>(9));
+    std::vector<HostStringBlock*> blocks(3);
+    for (std::size_t k = 0; k < 3; ++k) {
+        blocks[k] = reinterpret_cast<HostStringBlock*>(storage[k].data());
+        blocks[k]->cnt = static_cast<uint32_t>(std::strlen(texts[k]));
+        std::memcpy(reinterpret_cast<uint8_t*>(blocks[k]) + 4, texts[k], blocks[k]->cnt);
+        *slots[k] = &blocks[k];
+    }
+    int32_t count = 0;
+    for (auto _ : state) {
+        host.Resize();
+        benchmark::DoNotOptimize(BRQ_EnumDevicesByGenTL(&itf, &count, handle));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kEntries));
+}
+
+HostActionCmdCluster Command() {
+    HostActionCmdCluster cmd{};
+    cmd.nCmdParam1 = 0x1;
+    cmd.nCmdParam2 = 0x2;
+    cmd.nCmdParam3 = 0xFFFFFFFFu;
+    cmd.nCmdParam4 = 100;
+    cmd.nCmdParam5 = 0;
+    cmd.nCmdParam6 = 1;
+    return cmd;
+}
+
+void BM_Action256_BareLibraryCall(benchmark::State& state) {
+    const auto answers = Answers();
+    Scripted script(*ResultsOf(answers));
+    HostList host(sizeof(HostActionCmdResultCluster), 1, 16);
+    for (auto _ : state) {
+        host.Resize();
+        ActionCmdInfo cmd;
+        std::memset(&cmd, 0, sizeof cmd);
+        ActionCmdResultList list;
+        std::memset(&list, 0, sizeof list);
+        benchmark::DoNotOptimize(VTR_GIGE_IssueActionCommand(&cmd, &list));
+        benchmark::DoNotOptimize(list.nResultNum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kEntries));
+}
+
+void BM_Action256_BRQ_GIGE_IssueActionCommand(benchmark::State& state) {
+    const auto answers = Answers();
+    Scripted script(*ResultsOf(answers));
+    HostList host(sizeof(HostActionCmdResultCluster), 1, 16);
+    HostArray handle = &host.array;
+    HostActionCmdCluster cmd = Command();
+    int32_t count = 0;
+    for (auto _ : state) {
+        host.Resize();
+        benchmark::DoNotOptimize(BRQ_GIGE_IssueActionCommand(nullptr, &cmd, &count, handle));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kEntries));
+}
+
+BENCHMARK(BM_GenTLEnum256_BareLibraryCall);
+BENCHMARK(BM_GenTLEnum256_BRQ_EnumDevicesByGenTL);
+BENCHMARK(BM_Action256_BareLibraryCall);
+BENCHMARK(BM_Action256_BRQ_GIGE_IssueActionCommand);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+#include "gentl/action_conversions.h"
+
+#include <cstring>
+
+#include "trace/trace.h"
+
+namespace brisquel::gentl {
+namespace {
+
+using host::CopyRaw;
+using vantoro::ActionCmdInfo;
+using vantoro::ActionCmdResult;
+
+constexpr const char* kResultTrace = "zubtest:ActionCmdResultNum[%d], nStatus[%d],strDeviceAddress[%s]\n";
+
+}  // namespace
+
+ActionCmdInfo HostClusterToActionCmdInfo(const HostActionCmdCluster& cluster, void* pCmdData) {
+    ActionCmdInfo record;
+    std::memset(&record, 0, sizeof record);
+    record.nCmdParam1 = cluster.nCmdParam1;
+    record.nCmdParam2 = cluster.nCmdParam2;
+    record.nCmdParam3 = cluster.nCmdParam3;
+    record.nCmdParam4 = cluster.nCmdParam4;
+    record.nCmdParam5 = cluster.nCmdParam5;
+    record.pCmdData = pCmdData;
+    record.nCmdParam6 = cluster.nCmdParam6;
+    CopyRaw(record.nReserved, cluster.nReserved);
+    return record;
+}
+
+void ActionCmdReservedToHostCluster(const ActionCmdInfo& record, HostActionCmdCluster& cluster) {
+    CopyRaw(cluster.nReserved, record.nReserved);
+}
+
+uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, const host::HostArrayView& array) {
+    return host::FillHostArray<HostActionCmdResultCluster>(
+        list.nResultNum, host::EntryRun<ActionCmdResult>(list.pResults), array,
+        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, uint64_t capacity) {
+            TraceLog(kResultTrace, capacity, result.nStatus, result.strDeviceAddress);
+            element.nStatus = result.nStatus;
+            CopyRaw(element.nReserved, result.nReserved);
+            host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress);
+        });
+}
+
+}  // namespace brisquel::gentl

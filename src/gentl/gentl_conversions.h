@@ -1,0 +1,30 @@
+// GenTL interfaces and devices: host clusters to the camera library's
+// records, and the library's lists into host arrays.
+#pragma once
+
+#include <cstdint>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "host/host_memory.h"
+
+namespace brisquel::gentl {
+
+// Cluster to record, from 228 zero bytes: the index and the three texts.
+// The cluster's reserved words stay with the host.
+vantoro::GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster);
+
+// Cluster to record, from 612 zero bytes: the nine texts, the index and the
+// reserved words, so that an element the enumeration filled gives back the
+// record it came from (a text of 64 bytes, which has no room for its
+// terminator inbound, arrives empty).
+vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster);
+
+// List to host array, up to the first null slot; returns the list's count.
+// Every entry reached is traced, also beyond the host's capacity.
+uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, const host::HostArrayView& array);
+
+// List to host array, up to the first null slot; returns the list's count.
+uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, const host::HostArrayView& array);
+
+}  // namespace brisquel::gentl
