@@ -17,6 +17,7 @@ set(cases
     "2|^brq: cannot read missing.ppm as a PPM image: .*\n$|rgb,missing.ppm,out.png"
     "1|^$|info,--device,9"
     "1|^$|file,NeverWritten"
+    "1|^$|get,NoSuchValue"
     "1|^$|save,out.ppm,--format,7"
     "2|^brq: --width: .* \\(see brq --help\\)\n$|save,out.ppm,--width,0")
 foreach(case IN LISTS cases)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,25 @@ BRQ_DeviceHandle InfoCommand(Session& session, const DeviceChoice& choice);
 void RgbCommand(Session& session, const std::string& in, const std::string& out);
 // Packs a generated test pattern and writes it as a PNG.
 void RgbPatternCommand(Session& session, uint32_t width, uint32_t height, const std::string& out);
+
+// Walks a GenTL producer: its interfaces, the devices on each, a handle for each.
+void GenTLCommand(Session& session, const std::string& producer);
+
+// The command's numbers travel by position; their meaning is the camera library's.
+struct ActionOptions {
+    uint32_t param1 = 0;
+    uint32_t param2 = 0;
+    uint32_t param3 = 0;
+    uint32_t param4 = 0;
+    uint64_t param5 = 0;
+    uint32_t param6 = 0;
+};
+// Issues one action command and lists every device's answer.
+void ActionCommand(Session& session, const ActionOptions& options);
+
+// Reads string values of an open device, one call per key.
+void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<std::string>& keys);
+void GetCommand(Session& session, const DeviceChoice& choice, const std::vector<std::string>& keys);
 
 struct SaveOptions {
     std::string path = "brq-saved.ppm";

@@ -1,4 +1,7 @@
-// The typical road through the library, end to end, as one report.
+// The typical road through the library, end to end, as one report: find the
+// devices, open one and ask it about itself, walk a GenTL producer, send an
+// action command, save an image and a device file through the open device,
+// and pack a test pattern into a PNG to look at.
 #include "commands.h"
 
 namespace brq {
@@ -9,8 +12,16 @@ void DemoCommand(Session& session, const DemoOptions& options) {
     EnumCommand(session, kAllTransports, true);
     EnumCommand(session, kAllTransports, false);
 
-    DeviceChoice first;
-    const BRQ_DeviceHandle handle = InfoCommand(session, first);
+    const BRQ_DeviceHandle handle = InfoCommand(session, DeviceChoice{});
+    if (handle != nullptr) {
+        StringValues(session, handle,
+                     {"DeviceVendorName", "DeviceModelName", "DeviceSerialNumber", "DeviceUserID",
+                      "DeviceFirmwareVersion"});
+    }
+
+    GenTLCommand(session, options.genTLPath);
+    ActionCommand(session, ActionOptions{});
+
     if (handle != nullptr) {
         SaveOptions save;
         save.path = folder + "/brq-demo-saved.ppm";

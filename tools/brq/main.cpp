@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -72,6 +73,24 @@ int main(int argc, char** argv) {
     addDeviceOptions(infoCmd);
     infoCmd->add_option("--access-mode", choice.accessMode, "Access mode for the access test")->capture_default_str();
 
+    std::vector<std::string> keys;
+    auto* getCmd = app.add_subcommand("get", "Read string values of a device (BRQ_GetStringValue)");
+    getCmd->add_option("KEY", keys, "Names of the values, e.g. DeviceSerialNumber")->required();
+    addDeviceOptions(getCmd);
+
+    std::string producer;
+    auto* gentlCmd = app.add_subcommand("gentl", "Walk a GenTL producer: interfaces, their devices, a handle each");
+    gentlCmd->add_option("PATH", producer, "The producer's file, as the library receives it")->required();
+
+    brq::ActionOptions action;
+    auto* actionCmd = app.add_subcommand("action", "Issue a GigE action command and print each device's answer");
+    actionCmd->add_option("--cmd-param1", action.param1, "nCmdParam1")->capture_default_str();
+    actionCmd->add_option("--cmd-param2", action.param2, "nCmdParam2")->capture_default_str();
+    actionCmd->add_option("--cmd-param3", action.param3, "nCmdParam3")->capture_default_str();
+    actionCmd->add_option("--cmd-param4", action.param4, "nCmdParam4")->capture_default_str();
+    actionCmd->add_option("--cmd-param5", action.param5, "nCmdParam5 (64-bit)")->capture_default_str();
+    actionCmd->add_option("--cmd-param6", action.param6, "nCmdParam6")->capture_default_str();
+
     brq::SaveOptions save;
     auto* saveCmd = app.add_subcommand("save", "Have the library save a test pattern to a file (BRQ_SaveImageToFile)");
     saveCmd->add_option("OUT", save.path, "The file's path, as the library receives it")->required();
@@ -130,6 +149,12 @@ int main(int argc, char** argv) {
             brq::EnumCommand(session, enumMask, enumClassic);
         } else if (infoCmd->parsed()) {
             brq::InfoCommand(session, choice);
+        } else if (getCmd->parsed()) {
+            brq::GetCommand(session, choice, keys);
+        } else if (gentlCmd->parsed()) {
+            brq::GenTLCommand(session, producer);
+        } else if (actionCmd->parsed()) {
+            brq::ActionCommand(session, action);
         } else if (saveCmd->parsed()) {
             brq::SaveCommand(session, choice, save);
         } else if (fileCmd->parsed()) {

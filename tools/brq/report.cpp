@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "brisquel.h"
 #include "statuses.h"
 
 namespace brq {
@@ -22,18 +21,13 @@ bool Report::Call(const std::string& call, uint32_t status, const std::string& d
         entry["status_name"] = name;
     }
     Current()["calls"].push_back(entry);
-    if (status == BRQ_ERR_NOT_IMPLEMENTED) {
-        ++skipped_;
-    } else if (status != 0) {
+    if (status != 0) {
         ++failures_;
     }
     if (!json_) {
         std::string line = "  " + call;
         line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
         line += DescribeStatus(status);
-        if (status == BRQ_ERR_NOT_IMPLEMENTED) {
-            line += " (not carried by this library: skipped)";
-        }
         if (!detail.empty()) {
             line += "  " + detail;
         }
@@ -105,12 +99,15 @@ void Report::Finish(const Json& header) {
             out[key] = value;
         }
         out["failures"] = failures_;
-        out["skipped"] = skipped_;
         out["ok"] = failures_ == 0;
         std::printf("%s\n", out.dump(2).c_str());
         return;
     }
-    std::printf("\n%s: %d failed, %d skipped\n", failures_ == 0 ? "OK" : "FAILED", failures_, skipped_);
+    if (failures_ == 0) {
+        std::printf("\nOK: every call succeeded\n");
+    } else {
+        std::printf("\nFAILED: %d call(s) or check(s) failed\n", failures_);
+    }
 }
 
 }  // namespace brq

@@ -33,8 +33,7 @@ public:
     }
 
     // Records one call and its status in the current part ("calls") and
-    // prints it. A status the library reports as not carried counts as
-    // skipped, any other non-zero one as a failure. Returns status == 0.
+    // prints it; a non-zero status counts as a failure. Returns status == 0.
     bool Call(const std::string& call, uint32_t status, const std::string& detail = std::string());
     // A call whose result is not a status (an access test's byte).
     void Answer(const std::string& call, const std::string& answer);
@@ -47,7 +46,6 @@ public:
     void Fail(const std::string& what);
 
     int failures() const { return failures_; }
-    int skipped() const { return skipped_; }
     // Prints the JSON document (with `header` in front) or the text summary.
     void Finish(const Json& header);
 
@@ -55,7 +53,6 @@ private:
     bool json_;
     std::deque<std::pair<std::string, Json>> sections_;  // a deque keeps each part in place
     int failures_ = 0;
-    int skipped_ = 0;
 };
 
 }  // namespace brq

@@ -16,7 +16,6 @@ struct Known {
 // stand-in answers with, named as it documents them.
 constexpr Known kKnown[] = {
     {ERR_INVALID_PARAMETER, "ERR_INVALID_PARAMETER"},
-    {BRQ_ERR_NOT_IMPLEMENTED, "BRQ_ERR_NOT_IMPLEMENTED"},
     {0x80000000u, "bad device handle (stand-in camera library)"},
     {0x80000007u, "no such device or entry (stand-in camera library)"},
     {0x80000008u, "file error (stand-in camera library)"},
