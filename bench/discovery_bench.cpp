@@ -11,19 +11,20 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "bench_support.h"
 #include "vantoro_sim/control.h"
 
 namespace {
+
+using brqbench::HostList;
+using brqbench::ListOf;
+using brqbench::Scripted;
+using brqbench::Text;
 
 using vantoro::DeviceInfo;
 using vantoro::DeviceInfoList;
 
 constexpr std::size_t kDevices = 256;
-
-template <std::size_t N>
-void Text(char (&field)[N], const std::string& s) {
-    std::memcpy(field, s.data(), std::min(s.size(), N - 1));
-}
 
 // 256 GigE cameras with texts of realistic lengths.
 std::vector<DeviceInfo> Cameras() {
@@ -45,58 +46,14 @@ std::vector<DeviceInfo> Cameras() {
     return cameras;
 }
 
-// The host's New array: 256 elements, each with a 64-byte string per slot.
-struct HostDevices {
-    std::vector<uint64_t> block;
-    std::vector<std::vector<uint64_t>> strings;
-    HostArrayBlock* array = nullptr;
-    std::vector<HostStringBlock*> blocks;
-
-    HostDevices() : block((8 + kDevices * BRQ_DEVICE_CLUSTER_STRIDE) / 8) {
-        array = reinterpret_cast<HostArrayBlock*>(block.data());
-        array->nCapacity = kDevices;
-        strings.resize(kDevices * 9, std::vector<uint64_t>(9));
-        blocks.resize(strings.size());
-        for (std::size_t i = 0; i < strings.size(); ++i) {
-            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
-            const std::size_t element = i / 9, slot = 48 + 8 * (i % 9);
-            HostString h = &blocks[i];
-            std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + 8 + element * 136 + slot, &h, sizeof h);
-        }
-        Resize();
-    }
-    // The host sizes its strings before each call, as LabVIEW does.
-    void Resize() {
-        for (HostStringBlock* b : blocks) {
-            b->cnt = 64;
-        }
-    }
-};
-
-class Scripted {
-public:
-    explicit Scripted(const vsim::Reply& reply) {
-        vsim::BeginScript();
-        vsim::SetLogging(false);
-        vsim::SetStandingReply(reply);
-    }
-    ~Scripted() { vsim::EndScript(); }
-};
-
-std::unique_ptr<vsim::Reply> ListOf(const std::vector<DeviceInfo>& cameras) {
-    auto reply = std::make_unique<vsim::Reply>();
-    reply->fillList = true;
-    reply->listCount = kDevices;
-    for (std::size_t i = 0; i < kDevices; ++i) {
-        reply->listEntries[i] = &cameras[i];
-    }
-    return reply;
-}
+// The host's New array: 256 elements, each with a 64-byte string in every
+// text slot of both shapes (48 to 112).
+HostList NewDeviceArray() { return HostList(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64); }
 
 void BM_Enum256_BareLibraryCall(benchmark::State& state) {
     const auto cameras = Cameras();
     Scripted script(*ListOf(cameras));
-    HostDevices host;
+    HostList host = NewDeviceArray();
     for (auto _ : state) {
         host.Resize();
         DeviceInfoList list;
@@ -110,7 +67,7 @@ void BM_Enum256_BareLibraryCall(benchmark::State& state) {
 void BM_Enum256_BRQ_EnumDevicesEx2(benchmark::State& state) {
     const auto cameras = Cameras();
     Scripted script(*ListOf(cameras));
-    HostDevices host;
+    HostList host = NewDeviceArray();
     HostArray handle = &host.array;
     int32_t count = 0;
     for (auto _ : state) {

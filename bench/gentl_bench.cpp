@@ -12,9 +12,15 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "bench_support.h"
 #include "vantoro_sim/control.h"
 
 namespace {
+
+using brqbench::HostList;
+using brqbench::ListOf;
+using brqbench::Scripted;
+using brqbench::Text;
 
 using vantoro::ActionCmdInfo;
 using vantoro::ActionCmdResult;
@@ -24,11 +30,6 @@ using vantoro::GenTLDeviceInfoList;
 using vantoro::GenTLInterfaceInfo;
 
 constexpr std::size_t kEntries = 256;
-
-template <std::size_t N>
-void Text(char (&field)[N], const std::string& s) {
-    std::memcpy(field, s.data(), std::min(s.size(), N - 1));
-}
 
 // 256 GenTL devices with texts of realistic lengths.
 std::vector<GenTLDeviceInfo> Devices() {
@@ -62,57 +63,6 @@ std::vector<ActionCmdResult> Answers() {
     return answers;
 }
 
-// A host array of `capacity` elements of `stride` bytes with `slots` string
-// handles at their start, each string `length` bytes long.
-struct HostList {
-    std::vector<uint64_t> block;
-    std::vector<std::vector<uint64_t>> strings;
-    std::vector<HostStringBlock*> blocks;
-    HostArrayBlock* array = nullptr;
-    uint32_t length;
-
-    HostList(std::size_t stride, std::size_t slots, uint32_t textLength)
-        : block((8 + kEntries * stride) / 8), length(textLength) {
-        array = reinterpret_cast<HostArrayBlock*>(block.data());
-        array->nCapacity = kEntries;
-        strings.resize(kEntries * slots, std::vector<uint64_t>((4 + textLength + 7) / 8));
-        blocks.resize(strings.size());
-        for (std::size_t i = 0; i < strings.size(); ++i) {
-            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
-            HostString h = &blocks[i];
-            std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + 8 + (i / slots) * stride + 8 * (i % slots), &h,
-                        sizeof h);
-        }
-        Resize();
-    }
-    // The host sizes its strings before each call, as LabVIEW does.
-    void Resize() {
-        for (HostStringBlock* b : blocks) {
-            b->cnt = length;
-        }
-    }
-};
-
-class Scripted {
-public:
-    explicit Scripted(const vsim::Reply& reply) {
-        vsim::BeginScript();
-        vsim::SetLogging(false);
-        vsim::SetStandingReply(reply);
-    }
-    ~Scripted() { vsim::EndScript(); }
-};
-
-std::unique_ptr<vsim::Reply> ListOf(const std::vector<GenTLDeviceInfo>& devices) {
-    auto reply = std::make_unique<vsim::Reply>();
-    reply->fillList = true;
-    reply->listCount = kEntries;
-    for (std::size_t i = 0; i < kEntries; ++i) {
-        reply->listEntries[i] = &devices[i];
-    }
-    return reply;
-}
-
 std::unique_ptr<vsim::Reply> ResultsOf(const std::vector<ActionCmdResult>& answers) {
     auto reply = std::make_unique<vsim::Reply>();
     reply->fillResults = true;
@@ -124,7 +74,7 @@ std::unique_ptr<vsim::Reply> ResultsOf(const std::vector<ActionCmdResult>& answe
 void BM_GenTLEnum256_BareLibraryCall(benchmark::State& state) {
     const auto devices = Devices();
     Scripted script(*ListOf(devices));
-    HostList host(sizeof(HostGenTLDeviceCluster), 9, 64);
+    HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64);
     for (auto _ : state) {
         host.Resize();
         GenTLInterfaceInfo itf;
@@ -140,7 +90,7 @@ void BM_GenTLEnum256_BareLibraryCall(benchmark::State& state) {
 void BM_GenTLEnum256_BRQ_EnumDevicesByGenTL(benchmark::State& state) {
     const auto devices = Devices();
     Scripted script(*ListOf(devices));
-    HostList host(sizeof(HostGenTLDeviceCluster), 9, 64);
+    HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64);
     HostArray handle = &host.array;
     // The interface cluster as the interface enumeration filled it.
     HostGenTLInterfaceCluster itf{};
@@ -177,7 +127,7 @@ HostActionCmdCluster Command() {
 void BM_Action256_BareLibraryCall(benchmark::State& state) {
     const auto answers = Answers();
     Scripted script(*ResultsOf(answers));
-    HostList host(sizeof(HostActionCmdResultCluster), 1, 16);
+    HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16);
     for (auto _ : state) {
         host.Resize();
         ActionCmdInfo cmd;
@@ -193,7 +143,7 @@ void BM_Action256_BareLibraryCall(benchmark::State& state) {
 void BM_Action256_BRQ_GIGE_IssueActionCommand(benchmark::State& state) {
     const auto answers = Answers();
     Scripted script(*ResultsOf(answers));
-    HostList host(sizeof(HostActionCmdResultCluster), 1, 16);
+    HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16);
     HostArray handle = &host.array;
     HostActionCmdCluster cmd = Command();
     int32_t count = 0;

@@ -10,6 +10,7 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "bench_support.h"
 #include "vantoro_sim/control.h"
 
 namespace {
@@ -41,15 +42,7 @@ struct Memory {
 };
 Memory g;
 
-class Scripted {
-public:
-    Scripted() {
-        vsim::BeginScript();
-        vsim::SetLogging(false);
-        vsim::SetStandingReply(vsim::Reply{});
-    }
-    ~Scripted() { vsim::EndScript(); }
-};
+using brqbench::Scripted;
 
 template <typename Call>
 void Measure(benchmark::State& state, Call call) {

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Installs what building and testing Brisquel needs on a Debian machine:
 # the native and MinGW-w64 toolchains, Wine for the Windows tests,
-# GoogleTest sources, Google Benchmark and libyuv (the packing's speed
-# reference), clang 14 with its sanitizer and libFuzzer runtimes, and the
-# static checkers. Does nothing when everything is already there.
+# GoogleTest sources, Google Benchmark, libyuv (the packing's speed
+# reference), the libraries brq is built on (CLI11, nlohmann-json, stb),
+# clang 14 with its sanitizer and libFuzzer runtimes, and the static
+# checkers. Prints one line per step; apt-get's output goes to
+# build/setup.log and is shown only when a step fails. Does nothing when
+# everything is there.
 set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/steps.sh
 
 packages=(
     cmake make g++ binutils
     g++-mingw-w64-x86-64 mingw-w64 binutils-mingw-w64-x86-64
     wine wine64
     googletest libgtest-dev libbenchmark-dev libyuv-dev
+    libcli11-dev nlohmann-json3-dev libstb-dev
     clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 clang-tidy cppcheck
 )
 
@@ -19,13 +25,15 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
+    echo "setup: all ${#packages[@]} packages present" >&2
     exit 0
 fi
 
-sudo=""
+sudo=()
 if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
+    sudo=(sudo)
 fi
-echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+echo "setup: ${#missing[@]} of ${#packages[@]} packages missing: ${missing[*]}" >&2
+step "updating the package lists" "${sudo[@]}" apt-get update
+step "installing ${#missing[@]} packages" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"

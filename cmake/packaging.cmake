@@ -1,0 +1,29 @@
+# The release package: Brisquel, brq, the public header, the docs and the
+# licence. The stand-in camera library stays out: a user brings the real one
+# and puts it beside Brisquel.
+#
+#   Windows: Brisquel-<version>-win64.zip            (everything in one folder)
+#   Linux:   Brisquel-<version>-linux-x86_64.tar.gz  (bin/, lib/, include/, docs/)
+if(WIN32)
+    # The import library is for MinGW linkers only; LabVIEW binds by name.
+    install(TARGETS Brisquel brq RUNTIME DESTINATION . ARCHIVE DESTINATION lib COMPONENT mingw EXCLUDE_FROM_ALL)
+    set(BRISQUEL_PACKAGE_SYSTEM win64)
+    set(CPACK_GENERATOR ZIP)
+else()
+    install(TARGETS Brisquel LIBRARY DESTINATION lib NAMELINK_COMPONENT Unspecified)
+    install(TARGETS brq RUNTIME DESTINATION bin)
+    set(BRISQUEL_PACKAGE_SYSTEM linux-x86_64)
+    set(CPACK_GENERATOR TGZ)
+endif()
+install(FILES include/brisquel.h DESTINATION include)
+install(FILES docs/labview.md README.md DESTINATION docs)
+install(FILES LICENSE DESTINATION .)
+
+set(CPACK_PACKAGE_NAME Brisquel)
+set(CPACK_PACKAGE_VENDOR "The Brisquel developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME "Brisquel-${PROJECT_VERSION}-${BRISQUEL_PACKAGE_SYSTEM}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
+include(CPack)

@@ -1,0 +1,119 @@
+cmake_minimum_required(VERSION 3.25)
+# `brq demo` against the simulated inventory: the JSON report names every
+# device with the stand-in's values in both layouts, every step succeeds,
+# and the files it writes are there; the text report reads as a table.
+include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
+
+brq_run(json --json demo --out .)
+brq_expect("exit status of brq --json demo (stderr: ${json_ERR})" "${json_RC}" 0)
+set(report "${json_OUT}")
+brq_json(ok "${report}" ok)
+brq_expect("ok" "${ok}" ON)
+brq_json(failures "${report}" failures)
+brq_expect("failures" "${failures}" 0)
+
+# index | transport | model | serial | user name | IP | MAC
+set(inventory
+    "0|GigE|CV-G12-1200M|CVG12A0001|line-1-top|192.168.1.11|0C:3A:51:A0:00:10"
+    "1|GigE|CV-G12-1200M|CVG12A0002|line-1-side|192.168.1.12|0C:3A:51:A0:00:11"
+    "2|GigE|CV-G50-0500C|CVG50C0417|inspection-3|192.168.1.13|0C:3A:51:A0:00:12"
+    "3|type 4|CV-U4-0500C|CV4-00A3917|bench-left|null|null")
+foreach(section enum_classic enum_new)
+    brq_json(count "${report}" ${section} count)
+    brq_expect("${section} count" "${count}" 4)
+    foreach(row IN LISTS inventory)
+        string(REPLACE "|" ";" cells "${row}")
+        list(GET cells 0 i)
+        set(n 1)
+        foreach(field transport model serial user_name ip mac)
+            list(GET cells ${n} want)
+            brq_json(got "${report}" ${section} devices ${i} ${field})
+            if(want STREQUAL "null")
+                string(JSON type ERROR_VARIABLE e TYPE "${report}" ${section} devices ${i} ${field})
+                brq_expect("${section} device ${i} ${field}" "${type}" NULL)
+            else()
+                brq_expect("${section} device ${i} ${field}" "${got}" "${want}")
+            endif()
+            math(EXPR n "${n} + 1")
+        endforeach()
+        brq_json(vendor "${report}" ${section} devices ${i} vendor)
+        brq_expect("${section} device ${i} vendor" "${vendor}" "Corvane Imaging")
+    endforeach()
+endforeach()
+
+brq_json(handle "${report}" info handle)
+brq_expect("a handle for device 0" "${handle}" ON)
+brq_json(serial "${report}" info device serial)
+brq_expect("device information of device 0" "${serial}" CVG12A0001)
+
+# key | value
+foreach(row "DeviceVendorName|Corvane Imaging" "DeviceModelName|CV-G12-1200M" "DeviceSerialNumber|CVG12A0001"
+        "DeviceUserID|line-1-top" "DeviceFirmwareVersion|2.4.1")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 key)
+    list(GET cells 1 want)
+    string(JSON n LENGTH "${report}" values values)
+    set(got "NOTFOUND")
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+        brq_json(k "${report}" values values ${i} key)
+        if(k STREQUAL key)
+            brq_json(got "${report}" values values ${i} value)
+        endif()
+    endforeach()
+    brq_expect("string value ${key}" "${got}" "${want}")
+endforeach()
+
+# The GenTL chain: interface | devices behind it | first device's first text
+brq_json(count "${report}" gentl count)
+brq_expect("GenTL interfaces" "${count}" 2)
+foreach(row "0|sim-if-0:eth0|2|sim-dev-0" "1|sim-if-1:usb3|1|sim-dev-2")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 i)
+    list(GET cells 1 id)
+    list(GET cells 2 devices)
+    list(GET cells 3 first)
+    brq_json(got "${report}" gentl interfaces ${i} interface_id)
+    brq_expect("GenTL interface ${i}" "${got}" "${id}")
+    brq_json(got "${report}" gentl interfaces ${i} count)
+    brq_expect("devices on GenTL interface ${i}" "${got}" "${devices}")
+    brq_json(got "${report}" gentl interfaces ${i} devices 0 texts 0)
+    brq_expect("first device on GenTL interface ${i}" "${got}" "${first}")
+    brq_json(got "${report}" gentl interfaces ${i} devices 0 handle)
+    brq_expect("a handle for the first device on GenTL interface ${i}" "${got}" ON)
+endforeach()
+
+brq_json(count "${report}" action count)
+brq_expect("action command answers" "${count}" 3)
+foreach(i 0 1 2)
+    math(EXPR host "11 + ${i}")
+    brq_json(address "${report}" action results ${i} address)
+    brq_expect("answer ${i}'s address" "${address}" "192.168.1.${host}")
+    brq_json(status "${report}" action results ${i} status)
+    brq_expect("answer ${i}'s status" "${status}" "0x00000000")
+endforeach()
+
+brq_json(saved "${report}" save file_bytes)
+file(SIZE "${WORK}/brq-demo-saved.ppm" size)
+brq_expect("the saved image's size in the report" "${saved}" "${size}")
+brq_json(matches "${report}" file read_back_matches)
+brq_expect("the device file read back" "${matches}" ON)
+
+brq_json(wrong "${report}" rgb wrong_values)
+brq_expect("packed values that differ from their pixels" "${wrong}" 0)
+file(READ "${WORK}/brq-demo-rgb.png" signature LIMIT 8 HEX)
+brq_expect("PNG signature of brq-demo-rgb.png" "${signature}" "89504e470d0a1a0a")
+
+brq_run(text demo --out .)
+brq_expect("exit status of brq demo" "${text_RC}" 0)
+foreach(line
+        "== Devices, classic layout =="
+        "== Devices, New layout =="
+        "  0  GigE       Corvane Imaging  CV-G12-1200M  CVG12A0001   line-1-top    192.168.1.11  0C:3A:51:A0:00:10"
+        "  3  type 4     Corvane Imaging  CV-U4-0500C   CV4-00A3917  bench-left    -             -"
+        "OK: every call succeeded")
+    string(FIND "${text_OUT}" "${line}\n" at)
+    if(at EQUAL -1)
+        message(SEND_ERROR "text report lacks the line '${line}':\n${text_OUT}")
+    endif()
+endforeach()

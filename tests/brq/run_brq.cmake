@@ -1,0 +1,40 @@
+# Runs brq as a user would (under Wine for the Windows build) from a
+# scratch folder. Expects BRQ (the executable), EMULATOR (empty for a
+# native build) and WORK (a scratch folder, made empty here once).
+if(NOT DEFINED BRQ_WORK_READY)
+    file(REMOVE_RECURSE "${WORK}")
+    file(MAKE_DIRECTORY "${WORK}")
+    set(BRQ_WORK_READY ON)
+endif()
+
+# brq_run(<prefix> ARGS...): sets <prefix>_OUT, <prefix>_ERR and <prefix>_RC.
+function(brq_run prefix)
+    execute_process(
+        COMMAND ${EMULATOR} ${BRQ} ${ARGN}
+        WORKING_DIRECTORY "${WORK}"
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err
+        RESULT_VARIABLE rc
+        TIMEOUT 120)
+    string(REPLACE "\r" "" out "${out}")
+    string(REPLACE "\r" "" err "${err}")
+    set(${prefix}_OUT "${out}" PARENT_SCOPE)
+    set(${prefix}_ERR "${err}" PARENT_SCOPE)
+    set(${prefix}_RC "${rc}" PARENT_SCOPE)
+endfunction()
+
+# brq_expect(<what> <actual> <expected>)
+function(brq_expect what actual expected)
+    if(NOT "${actual}" STREQUAL "${expected}")
+        message(SEND_ERROR "${what}: got '${actual}', expected '${expected}'")
+    endif()
+endfunction()
+
+# brq_json(<var> <json> <path...>): the value at a path, or NOTFOUND.
+function(brq_json var json)
+    string(JSON value ERROR_VARIABLE error GET "${json}" ${ARGN})
+    if(error)
+        set(value "NOTFOUND")
+    endif()
+    set(${var} "${value}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,79 @@
+cmake_minimum_required(VERSION 3.25)
+# Builds the release package with cpack and checks it: exactly the files a
+# user gets (no stand-in camera library among them), a Brisquel that still
+# exports the 32 names and needs nothing but the camera library and the
+# system, and a brq that, unpacked, finds the library beside it and prints
+# both versions. Expects BUILD_DIR, CPACK, VERSION, SYSTEM (win64 or
+# linux-x86_64), NAMES, the readers (OBJDUMP or READELF), CAMERA_LIBRARY_DIR
+# (where the stand-in is, to run brq) and EMULATOR for Windows.
+set(package_dir "${BUILD_DIR}/package")
+file(REMOVE_RECURSE "${package_dir}")
+execute_process(COMMAND ${CPACK} --config "${BUILD_DIR}/CPackConfig.cmake"
+    WORKING_DIRECTORY "${BUILD_DIR}" OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cpack failed:\n${out}")
+endif()
+
+set(top "Brisquel-${VERSION}-${SYSTEM}")
+if(SYSTEM STREQUAL "win64")
+    set(archive "${package_dir}/${top}.zip")
+    set(want Brisquel.dll brq.exe include/brisquel.h docs/labview.md docs/README.md LICENSE)
+else()
+    set(archive "${package_dir}/${top}.tar.gz")
+    set(want bin/brq lib/libBrisquel.so lib/libBrisquel.so.${VERSION} include/brisquel.h docs/labview.md
+        docs/README.md LICENSE)
+    string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+    list(APPEND want lib/libBrisquel.so.${major})
+endif()
+if(NOT EXISTS "${archive}")
+    message(FATAL_ERROR "cpack did not produce ${archive}:\n${out}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf "${archive}" OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+string(REPLACE "\n" ";" entries "${listing}")
+set(found "")
+foreach(entry IN LISTS entries)
+    if(entry STREQUAL "" OR entry MATCHES "/$")
+        continue()
+    endif()
+    string(REPLACE "${top}/" "" entry "${entry}")
+    list(APPEND found "${entry}")
+endforeach()
+list(SORT found)
+list(SORT want)
+if(NOT found STREQUAL want)
+    message(FATAL_ERROR "Package contents differ.\nExpected: ${want}\nFound:    ${found}")
+endif()
+
+set(unpacked "${package_dir}/unpacked")
+file(MAKE_DIRECTORY "${unpacked}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${archive}" WORKING_DIRECTORY "${unpacked}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot unpack ${archive}")
+endif()
+set(root "${unpacked}/${top}")
+
+# The same checks as for the built library, on the packaged one.
+if(SYSTEM STREQUAL "win64")
+    set(LIBRARY "${root}/Brisquel.dll")
+    include(${CMAKE_CURRENT_LIST_DIR}/check_dll.cmake)
+    set(brq "${root}/brq.exe")
+    set(ENV{WINEPATH} "Z:${CAMERA_LIBRARY_DIR}")
+else()
+    set(LIBRARY "${root}/lib/libBrisquel.so.${VERSION}")
+    include(${CMAKE_CURRENT_LIST_DIR}/check_so.cmake)
+    # Installed, the library looks for the camera library beside itself.
+    if(NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN\\]")
+        message(FATAL_ERROR "the packaged libBrisquel.so does not look in its own folder:\n${dynamic}")
+    endif()
+    set(brq "${root}/bin/brq")
+    set(ENV{LD_LIBRARY_PATH} "${CAMERA_LIBRARY_DIR}")
+endif()
+
+execute_process(COMMAND ${EMULATOR} "${brq}" --version OUTPUT_VARIABLE version_out ERROR_VARIABLE version_err
+    RESULT_VARIABLE rc TIMEOUT 120)
+string(REPLACE "\r" "" version_out "${version_out}")
+if(NOT rc EQUAL 0 OR NOT version_out MATCHES "^brq ${VERSION}\nBrisquel library [^\n]+, version ${VERSION}\n$")
+    message(FATAL_ERROR "the packaged brq --version said (status ${rc}):\n${version_out}${version_err}")
+endif()
+message(STATUS "${archive}: ${found}")

@@ -1,0 +1,189 @@
+// GenTL and GigE services: a producer's interfaces and their devices, a
+// handle for each device, an action command with every device's answer, and
+// string values of an open device.
+#include <algorithm>
+#include <cstdio>
+
+#include "commands.h"
+#include "statuses.h"
+
+namespace brq {
+namespace {
+
+using Text = std::optional<std::string>;
+
+Json JsonText(const Text& t) { return t ? Json(*t) : Json(nullptr); }
+std::string Cell(const Text& t) { return t ? (t->empty() ? "\"\"" : *t) : "(did not fit)"; }
+
+uint64_t Filled(int32_t reported, uint64_t capacity) {
+    return reported <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(reported), capacity);
+}
+
+std::string CountDetail(int32_t found, uint64_t capacity) {
+    return std::to_string(found) + " found, host array holds " + std::to_string(capacity);
+}
+
+void NoteShortArray(Report& report, int32_t found, uint64_t capacity) {
+    if (found > 0 && static_cast<uint64_t>(found) > capacity) {
+        report.Line("the host array holds " + std::to_string(capacity) + " of " + std::to_string(found) +
+                    ": the others were not written");
+    }
+}
+
+// The devices behind one interface, each opened; returns their part.
+Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& label) {
+    HostStrings strings(s.sizes.stringLength);
+    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes.capacity);
+    for (uint64_t i = 0; i < devices.capacity(); ++i) {
+        for (HostString& slot : devices[i].chDeviceText) {
+            slot = strings.New();
+        }
+    }
+    int32_t found = 0;
+    const uint32_t status = BRQ_EXPORT(s.library, BRQ_EnumDevicesByGenTL)(&itf, &found, devices.handle());
+    s.report.Call("BRQ_EnumDevicesByGenTL(" + label + ")", status, CountDetail(found, devices.capacity()));
+    Json part = {{"count", found}, {"capacity", devices.capacity()}, {"devices", Json::array()}};
+
+    std::vector<std::vector<std::string>> rows;
+    for (uint64_t i = 0; i < Filled(found, devices.capacity()); ++i) {
+        Json texts = Json::array();
+        std::vector<std::string> row = {std::to_string(i)};
+        for (std::size_t k = 0; k < 9; ++k) {
+            const Text t = strings.Read(devices[i].chDeviceText[k]);
+            texts.push_back(JsonText(t));
+            if (k < 4) {
+                row.push_back(Cell(t));
+            }
+        }
+        row.push_back(std::to_string(devices[i].nCtiIndex));
+        rows.push_back(row);
+        part["devices"].push_back({{"index", i}, {"texts", texts}, {"cti_index", devices[i].nCtiIndex}});
+    }
+    if (!rows.empty()) {
+        // The texts have no meaning of Brisquel's; they are shown by position.
+        s.report.Table({"#", "text 1", "text 2", "text 3", "text 4", "CTI"}, rows);
+    }
+    NoteShortArray(s.report, found, devices.capacity());
+
+    for (uint64_t i = 0; i < Filled(found, devices.capacity()); ++i) {
+        BRQ_DeviceHandle handle = nullptr;
+        const uint32_t created = BRQ_EXPORT(s.library, BRQ_CreateHandleByGenTL)(&handle, &devices[i]);
+        part["devices"][i]["handle"] = handle != nullptr;
+        s.report.Call("BRQ_CreateHandleByGenTL(" + label + " #" + std::to_string(i) + ")", created,
+                      handle != nullptr ? "handle received" : "no handle");
+    }
+    return part;
+}
+
+}  // namespace
+
+void GenTLCommand(Session& session, const std::string& producer) {
+    Report& report = session.report;
+    Json& part = report.Section("gentl", "GenTL producer " + producer);
+    HostStrings strings(session.sizes.stringLength);
+    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes.capacity);
+    for (uint64_t i = 0; i < interfaces.capacity(); ++i) {
+        interfaces[i].chInterfaceID = strings.New();
+        interfaces[i].chTLType = strings.New();
+        interfaces[i].chDisplayName = strings.New();
+    }
+    int32_t found = 0;
+    const uint32_t status =
+        BRQ_EXPORT(session.library, BRQ_EnumInterfacesByGenTL)(&found, interfaces.handle(), producer.c_str());
+    part["path"] = producer;
+    part["count"] = found;
+    part["capacity"] = interfaces.capacity();
+    report.Call("BRQ_EnumInterfacesByGenTL", status, CountDetail(found, interfaces.capacity()));
+
+    const uint64_t filled = Filled(found, interfaces.capacity());
+    std::vector<std::vector<std::string>> rows;
+    Json list = Json::array();
+    for (uint64_t i = 0; i < filled; ++i) {
+        const HostGenTLInterfaceCluster& itf = interfaces[i];
+        const Text id = strings.Read(itf.chInterfaceID);
+        const Text type = strings.Read(itf.chTLType);
+        const Text name = strings.Read(itf.chDisplayName);
+        rows.push_back({std::to_string(i), Cell(id), Cell(type), Cell(name), std::to_string(itf.nCtiIndex)});
+        list.push_back({{"index", i},
+                        {"interface_id", JsonText(id)},
+                        {"tl_type", JsonText(type)},
+                        {"display_name", JsonText(name)},
+                        {"cti_index", itf.nCtiIndex}});
+    }
+    if (!rows.empty()) {
+        report.Table({"#", "interface ID", "TL type", "display name", "CTI"}, rows);
+    }
+    NoteShortArray(report, found, interfaces.capacity());
+    // The element as the enumeration filled it is what the device
+    // enumeration takes, as a host would wire it on.
+    for (uint64_t i = 0; i < filled; ++i) {
+        const Json devices = Devices(session, interfaces[i], "interface " + std::to_string(i));
+        for (auto& [key, value] : devices.items()) {
+            list[i][key] = value;
+        }
+    }
+    report.Current()["interfaces"] = list;
+}
+
+void ActionCommand(Session& session, const ActionOptions& options) {
+    Report& report = session.report;
+    Json& part = report.Section("action", "GigE action command");
+    HostActionCmdCluster command{};
+    command.nCmdParam1 = options.param1;
+    command.nCmdParam2 = options.param2;
+    command.nCmdParam3 = options.param3;
+    command.nCmdParam4 = options.param4;
+    command.nCmdParam5 = options.param5;
+    command.nCmdParam6 = options.param6;
+
+    HostStrings strings(session.sizes.stringLength);
+    HostArrayOf<HostActionCmdResultCluster> results(session.sizes.capacity);
+    for (uint64_t i = 0; i < results.capacity(); ++i) {
+        results[i].strDeviceAddress = strings.New();
+    }
+    int32_t found = 0;
+    const uint32_t status =
+        BRQ_EXPORT(session.library, BRQ_GIGE_IssueActionCommand)(nullptr, &command, &found, results.handle());
+    part["count"] = found;
+    part["capacity"] = results.capacity();
+    report.Call("BRQ_GIGE_IssueActionCommand", status, std::to_string(found) + " answer(s), host array holds " +
+                                                           std::to_string(results.capacity()));
+    Json answers = Json::array();
+    std::vector<std::vector<std::string>> rows;
+    for (uint64_t i = 0; i < Filled(found, results.capacity()); ++i) {
+        const Text address = strings.Read(results[i].strDeviceAddress);
+        const auto answer = static_cast<uint32_t>(results[i].nStatus);
+        answers.push_back({{"index", i}, {"address", JsonText(address)}, {"status", Hex(answer)}});
+        rows.push_back({std::to_string(i), Cell(address), DescribeStatus(answer)});
+    }
+    part["results"] = answers;
+    if (!rows.empty()) {
+        report.Table({"#", "device address", "device's status"}, rows);
+    }
+    NoteShortArray(report, found, results.capacity());
+}
+
+void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<std::string>& keys) {
+    Report& report = session.report;
+    Json& part = report.Section("values", "String values");
+    HostStrings strings(session.sizes.stringLength);
+    Json values = Json::array();
+    for (const std::string& key : keys) {
+        HostStringValueCluster value{};
+        value.chValue = strings.New();
+        const uint32_t status = BRQ_EXPORT(session.library, BRQ_GetStringValue)(handle, key.c_str(), &value);
+        const Text text = strings.Read(value.chValue);
+        values.push_back({{"key", key}, {"status", Hex(status)}, {"value", JsonText(text)}});
+        report.Call("BRQ_GetStringValue(" + key + ")", status, "= " + Cell(text));
+    }
+    part["values"] = values;
+}
+
+void GetCommand(Session& session, const DeviceChoice& choice, const std::vector<std::string>& keys) {
+    BRQ_DeviceHandle handle = nullptr;
+    if (OpenDevice(session, choice, handle)) {
+        StringValues(session, handle, keys);
+    }
+}
+
+}  // namespace brq

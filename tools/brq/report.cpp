@@ -1,0 +1,113 @@
+#include "report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "statuses.h"
+
+namespace brq {
+
+Json& Report::Section(const std::string& key, const std::string& title) {
+    if (!json_) {
+        std::printf("\n== %s ==\n", title.c_str());
+    }
+    return sections_.emplace_back(key, Json::object()).second;
+}
+
+bool Report::Call(const std::string& call, uint32_t status, const std::string& detail) {
+    Json entry = {{"call", call}, {"status", Hex(status)}};
+    const std::string name = StatusName(status);
+    if (!name.empty()) {
+        entry["status_name"] = name;
+    }
+    Current()["calls"].push_back(entry);
+    if (status != 0) {
+        ++failures_;
+    }
+    if (!json_) {
+        std::string line = "  " + call;
+        line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
+        line += DescribeStatus(status);
+        if (!detail.empty()) {
+            line += "  " + detail;
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return status == 0;
+}
+
+void Report::Answer(const std::string& call, const std::string& answer) {
+    Current()["calls"].push_back({{"call", call}, {"result", answer}});
+    if (!json_) {
+        std::string line = "  " + call;
+        line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
+        std::printf("%s%s\n", line.c_str(), answer.c_str());
+    }
+}
+
+void Report::Line(const std::string& text) {
+    if (!json_) {
+        std::printf("  %s\n", text.c_str());
+    }
+}
+
+void Report::Table(const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& rows) {
+    if (json_) {
+        return;
+    }
+    std::vector<std::size_t> widths(headers.size());
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        widths[c] = headers[c].size();
+        for (const auto& row : rows) {
+            widths[c] = std::max(widths[c], c < row.size() ? row[c].size() : 0);
+        }
+    }
+    auto print = [&](const std::vector<std::string>& cells) {
+        std::string line = "  ";
+        for (std::size_t c = 0; c < headers.size(); ++c) {
+            std::string cell = c < cells.size() ? cells[c] : std::string();
+            if (c + 1 < headers.size()) {
+                cell.resize(widths[c] + 2, ' ');
+            }
+            line += cell;
+        }
+        std::printf("%s\n", line.c_str());
+    };
+    print(headers);
+    std::vector<std::string> rule;
+    for (std::size_t w : widths) {
+        rule.push_back(std::string(w, '-'));
+    }
+    print(rule);
+    for (const auto& row : rows) {
+        print(row);
+    }
+}
+
+void Report::Fail(const std::string& what) {
+    ++failures_;
+    Current()["errors"].push_back(what);
+    if (!json_) {
+        std::printf("  FAILED: %s\n", what.c_str());
+    }
+}
+
+void Report::Finish(const Json& header) {
+    if (json_) {
+        Json out = header;
+        for (const auto& [key, value] : sections_) {
+            out[key] = value;
+        }
+        out["failures"] = failures_;
+        out["ok"] = failures_ == 0;
+        std::printf("%s\n", out.dump(2).c_str());
+        return;
+    }
+    if (failures_ == 0) {
+        std::printf("\nOK: every call succeeded\n");
+    } else {
+        std::printf("\nFAILED: %d call(s) or check(s) failed\n", failures_);
+    }
+}
+
+}  // namespace brq
