@@ -7,6 +7,7 @@
 # LD_LIBRARY_PATH to run the same demo against it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 source scripts/steps.sh
 
 scripts/setup.sh

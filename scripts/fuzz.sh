@@ -9,6 +9,7 @@
 #   FUZZ_SECONDS=600 scripts/fuzz.sh fuzz_device_lists   # one target
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 seconds="${FUZZ_SECONDS:-4}"
 targets=("$@")

@@ -9,10 +9,17 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+# Builds use every core unless the caller says otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
 # A Wine prefix is created on first use; do it once here, quietly, so that
-# the first test does not pay for it inside its timeout.
+# the first test does not pay for it inside its timeout. One persistent
+# wineserver serves every Windows test: without it each launch may start a
+# server while the last one is still shutting down. It is stopped on exit.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine cmd /c exit >/dev/null 2>&1 || true
+wineserver -p </dev/null >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 cmake --workflow --preset linux
 cmake --workflow --preset windows
