@@ -166,6 +166,7 @@ struct ActionCmdInfo {
     uint32_t nCmdParam6;
     uint32_t nUnused[2];
     uint32_t nReserved[14];
+    uint32_t nGap100;  // alignment gap, named so that no byte of the record is padding
 };
 
 struct ActionCmdResult {
@@ -185,6 +186,7 @@ static_assert(offsetof(ActionCmdInfo, pCmdData) == 24);
 static_assert(offsetof(ActionCmdInfo, nCmdParam6) == 32);
 static_assert(offsetof(ActionCmdInfo, nUnused) == 36);
 static_assert(offsetof(ActionCmdInfo, nReserved) == 44);
+static_assert(offsetof(ActionCmdInfo, nGap100) == 100);
 static_assert(sizeof(ActionCmdResult) == 36);
 static_assert(offsetof(ActionCmdResult, nStatus) == 16);
 static_assert(offsetof(ActionCmdResult, nReserved) == 20);
@@ -198,17 +200,23 @@ struct StringValue {
     uint32_t nTail[4];
 };
 
+// The gaps are named so that no byte of the record is padding: a copy of
+// the record then carries its zero bytes too.
 struct MatchInfoQuery {
     uint32_t nMatchParam1;
+    uint32_t nGap4;
     void* pMatchInfo;
     uint32_t nMatchParam2;
+    uint32_t nGap20;
 };
 
 static_assert(sizeof(StringValue) == 272);
 static_assert(offsetof(StringValue, nTail) == 256);
 static_assert(sizeof(MatchInfoQuery) == 24);
 static_assert(offsetof(MatchInfoQuery, pMatchInfo) == 8);
+static_assert(offsetof(MatchInfoQuery, nGap4) == 4);
 static_assert(offsetof(MatchInfoQuery, nMatchParam2) == 16);
+static_assert(offsetof(MatchInfoQuery, nGap20) == 20);
 
 // ------------------------------------------------------ image and file records
 //
