@@ -12,14 +12,16 @@ scripts/setup.sh
 # Builds use every core unless the caller says otherwise.
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
-# A Wine prefix is created on first use; do it once here, quietly, so that
-# the first test does not pay for it inside its timeout. One persistent
-# wineserver serves every Windows test: without it each launch may start a
-# server while the last one is still shutting down. It is stopped on exit.
+# One persistent wineserver serves every Windows test: without it a launch
+# may start a server while the last one is still shutting down. Wine's
+# background services start with the first program; starting them here,
+# with their output on /dev/null, keeps them from holding a test's output
+# open (CTest would wait for it). This also creates the Wine prefix once,
+# outside any test's timeout. All of it is stopped on exit.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine cmd /c exit >/dev/null 2>&1 || true
 wineserver -p </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 
 cmake --workflow --preset linux
 cmake --workflow --preset windows
