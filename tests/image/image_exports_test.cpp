@@ -9,7 +9,7 @@
 
 #include "brisquel.h"
 #include "support/device_samples.h"
-#include "support/guarded_bytes.h"
+#include "packing_memory.h"
 #include "vantoro_sim/control.h"
 
 namespace {
@@ -228,11 +228,13 @@ TEST(ImageExports, OnlyTheNamedOutputsComeBackWhateverTheStatus) {
 
 TEST(ImageExports, NullClusterIsRefusedBeforeTheLibrary) {
     // The path points at an unreadable page: a null cluster must leave it unread.
-    brqtest::GuardedBytes nowhere(0);
+    brqtest::FencedBuffer fence(0);
+    ASSERT_TRUE(fence.ok());
+    char* nowhere = reinterpret_cast<char*>(fence.Tail(0));
     for (const ImageExport& e : Exports()) {
         SCOPED_TRACE(e.name);
         vsim::ScriptScope script;
-        EXPECT_EQ(e.call(kHandle, kData1, kData2, nullptr, nowhere.data()), ERR_INVALID_PARAMETER);
+        EXPECT_EQ(e.call(kHandle, kData1, kData2, nullptr, nowhere), ERR_INVALID_PARAMETER);
         EXPECT_EQ(vsim::CallCount(), 0u);
     }
 }
@@ -256,19 +258,22 @@ TEST(SaveImageToFile, PathFitsWholeOrIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vsim::ScriptScope script;
-        brqtest::GuardedBytes memory(c.characters + (c.terminated ? 1 : 0));
+        const std::size_t bytes = c.characters + (c.terminated ? 1 : 0);
+        brqtest::FencedBuffer fence(bytes);
+        ASSERT_TRUE(fence.ok());
+        char* memory = reinterpret_cast<char*>(fence.Tail(bytes));
         std::string text;
         for (std::size_t i = 0; i < c.characters; ++i) {
             text += static_cast<char>('a' + i % 26);
         }
-        std::memcpy(memory.data(), text.data(), text.size());
+        std::memcpy(memory, text.data(), text.size());
         if (c.terminated) {
-            memory.data()[c.characters] = '\0';
+            memory[c.characters] = '\0';
         }
         HostCluster host(e.clusterSize);
         const Bytes before = host.all();
 
-        const uint32_t status = Call(e, host, memory.data());
+        const uint32_t status = Call(e, host, memory);
         if (!c.accepted) {
             EXPECT_EQ(status, ERR_INVALID_PARAMETER);
             EXPECT_EQ(vsim::CallCount(), 0u);

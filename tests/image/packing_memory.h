@@ -1,5 +1,6 @@
-// Memory for the packing tests: buffers that fault the moment a conversion
-// strays, and (on Linux) runs of pixels too large to allocate.
+// Memory for the image tests: buffers that fault the moment a conversion
+// (or a scan for a path's end) strays, and (on Linux) runs of pixels too
+// large to allocate.
 #pragma once
 
 #include <cstddef>
