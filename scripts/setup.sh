@@ -36,4 +36,4 @@ fi
 echo "setup: ${#missing[@]} of ${#packages[@]} packages missing: ${missing[*]}" >&2
 step "updating the package lists" "${sudo[@]}" apt-get update
 step "installing ${#missing[@]} packages" "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y --no-install-recommends "${missing[@]}"
+    apt-get install -y "${missing[@]}"
