@@ -1,32 +1,32 @@
-// The frame that every device enumeration export shares: an empty list on
-// the stack, one library call, the list converted into the host's array
-// whatever the status, the library's count into the host's integer.
+// The frame that every list-filling export shares (the five device
+// enumerations, the GenTL interface and device enumerations, the action
+// command's answers): an empty list on the stack, one library call, the
+// list converted into the host's array whatever the status, the library's
+// count into the host's integer.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 #include "brisquel.h"
-#include "camera_api/vantoro.h"
 #include "host/host_memory.h"
 
 namespace brisquel::discovery {
 
-using DeviceListConverter = uint32_t (*)(const vantoro::DeviceInfoList&, const host::HostArrayView&);
-
 // A null count pointer or array handle (or block) would have the host's
 // memory written through null; it is refused before the library is called.
-template <typename LibraryCall>
-uint32_t EnumerateDevices(int32_t* pnDeviceNum, HostArray hDeviceList, DeviceListConverter convert,
-                          LibraryCall&& call) {
-    const host::HostArrayView array(hDeviceList);
-    if (pnDeviceNum == nullptr || !array.valid()) {
+// `call` receives the zero-filled list and returns the library's status.
+template <typename List, typename LibraryCall>
+uint32_t EnumerateIntoHostArray(int32_t* pnCount, HostArray hList,
+                                uint32_t (*convert)(const List&, const host::HostArrayView&), LibraryCall&& call) {
+    const host::HostArrayView array(hList);
+    if (pnCount == nullptr || !array.valid()) {
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::DeviceInfoList list;
+    List list;
     std::memset(&list, 0, sizeof list);
     const uint32_t status = call(&list);
-    *pnDeviceNum = static_cast<int32_t>(convert(list, array));
+    *pnCount = static_cast<int32_t>(convert(list, array));
     return status;
 }
 

@@ -11,7 +11,7 @@ using brisquel::device::DeviceListToHostArray;
 using brisquel::device::DeviceListToHostArrayNew;
 using brisquel::device::HostClusterNewToDeviceInfo;
 using brisquel::device::HostClusterToDeviceInfo;
-using brisquel::discovery::EnumerateDevices;
+using brisquel::discovery::EnumerateIntoHostArray;
 using vantoro::DeviceInfo;
 using vantoro::DeviceInfoList;
 
@@ -36,32 +36,32 @@ extern "C" {
 // ------------------------------------------------------------- enumeration
 
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    return EnumerateDevices(pnDeviceNum, hDeviceList, DeviceListToHostArray,
+    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArray,
                             [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    return EnumerateDevices(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
+    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
                             [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                    void* pEnumParam) {
-    return EnumerateDevices(pnDeviceNum, hDeviceList, DeviceListToHostArray, [&](DeviceInfoList* list) {
+    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArray, [&](DeviceInfoList* list) {
         return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam);
     });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                       void* pEnumParam) {
-    return EnumerateDevices(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
+    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
         return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam);
     });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                     void* pEnumParam, uint32_t nEnumParam) {
-    return EnumerateDevices(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
+    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
         return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam);
     });
 }

@@ -10,13 +10,14 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "discovery/enumeration.h"
 #include "gentl/action_conversions.h"
 #include "gentl/gentl_conversions.h"
 #include "gentl/query_conversions.h"
-#include "host/host_memory.h"
 #include "trace/trace.h"
 
 using brisquel::TraceLog;
+using brisquel::discovery::EnumerateIntoHostArray;
 using brisquel::gentl::ActionCmdReservedToHostCluster;
 using brisquel::gentl::ActionResultListToHostArray;
 using brisquel::gentl::GenTLDeviceListToHostArray;
@@ -26,18 +27,10 @@ using brisquel::gentl::HostClusterToInterfaceInfo;
 using brisquel::gentl::HostClusterToMatchInfoQuery;
 using brisquel::gentl::InterfaceListToHostArray;
 using brisquel::gentl::StringValueToHostCluster;
-using brisquel::host::HostArrayView;
 
 namespace {
 
 constexpr const char* kEnumInterfacesTrace = "VTR_EnumInterfacesByGenTL nRet[%x], strGenTLPath[%s]";
-
-template <typename Record>
-Record ZeroFilled() {
-    Record record;
-    std::memset(&record, 0, sizeof record);
-    return record;
-}
 
 }  // namespace
 
@@ -45,28 +38,25 @@ extern "C" {
 
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList,
                                            const char* strGenTLPath) {
-    const HostArrayView array(hInterfaceList);
-    if (pnInterfaceNum == nullptr || !array.valid()) {
-        return ERR_INVALID_PARAMETER;
-    }
-    auto list = ZeroFilled<vantoro::GenTLInterfaceInfoList>();
-    const uint32_t status = VTR_EnumInterfacesByGenTL(&list, strGenTLPath);
-    TraceLog(kEnumInterfacesTrace, status, strGenTLPath);
-    *pnInterfaceNum = static_cast<int32_t>(InterfaceListToHostArray(list, array));
-    return status;
+    return EnumerateIntoHostArray(pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
+                                  [&](vantoro::GenTLInterfaceInfoList* list) {
+                                      const uint32_t status = VTR_EnumInterfacesByGenTL(list, strGenTLPath);
+                                      TraceLog(kEnumInterfacesTrace, status, strGenTLPath);
+                                      return status;
+                                  });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterfaceCluster, int32_t* pnDeviceNum,
                                         HostArray hDeviceList) {
-    const HostArrayView array(hDeviceList);
-    if (pInterfaceCluster == nullptr || pnDeviceNum == nullptr || !array.valid()) {
+    if (pInterfaceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::GenTLInterfaceInfo record = HostClusterToInterfaceInfo(*pInterfaceCluster);
-    auto list = ZeroFilled<vantoro::GenTLDeviceInfoList>();
-    const uint32_t status = VTR_EnumDevicesByGenTL(&record, &list);
-    *pnDeviceNum = static_cast<int32_t>(GenTLDeviceListToHostArray(list, array));
-    return status;
+    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray,
+                                  [&](vantoro::GenTLDeviceInfoList* list) {
+                                      vantoro::GenTLInterfaceInfo record =
+                                          HostClusterToInterfaceInfo(*pInterfaceCluster);
+                                      return VTR_EnumDevicesByGenTL(&record, list);
+                                  });
 }
 
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGenTLDeviceCluster* pDeviceCluster) {
@@ -79,16 +69,16 @@ BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGe
 
 BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluster* pActionCmd, int32_t* pnResultNum,
                                              HostArray hResultList) {
-    const HostArrayView array(hResultList);
-    if (pActionCmd == nullptr || pnResultNum == nullptr || !array.valid()) {
+    if (pActionCmd == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
-    auto list = ZeroFilled<vantoro::ActionCmdResultList>();
-    const uint32_t status = VTR_GIGE_IssueActionCommand(&record, &list);
-    ActionCmdReservedToHostCluster(record, *pActionCmd);
-    *pnResultNum = static_cast<int32_t>(ActionResultListToHostArray(list, array));
-    return status;
+    return EnumerateIntoHostArray(pnResultNum, hResultList, ActionResultListToHostArray,
+                                  [&](vantoro::ActionCmdResultList* list) {
+                                      vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
+                                      const uint32_t status = VTR_GIGE_IssueActionCommand(&record, list);
+                                      ActionCmdReservedToHostCluster(record, *pActionCmd);
+                                      return status;
+                                  });
 }
 
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
@@ -96,7 +86,8 @@ BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey
     if (pValueCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    auto value = ZeroFilled<vantoro::StringValue>();
+    vantoro::StringValue value;
+    std::memset(&value, 0, sizeof value);
     const uint32_t status = VTR_GetStringValue(hDevice, strKey, &value);
     StringValueToHostCluster(value, *pValueCluster);
     return status;
