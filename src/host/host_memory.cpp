@@ -10,11 +10,10 @@ void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize) 
     if (length >= fieldSize) {
         return;  // never cut to fit: the library gets an empty field
     }
-    const unsigned char* text = TextOf(block);
-    const void* nul = std::memchr(text, 0, length);
-    const std::size_t carried =
-        nul != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - text) : length;
-    std::memcpy(field, text, carried);
+    // The host text ends at its length or at an embedded zero byte, as a
+    // field's text does at its size.
+    const char* text = reinterpret_cast<const char*>(TextOf(block));
+    std::memcpy(field, text, FieldTextLength(text, length));
 }
 
 }  // namespace brisquel::host
