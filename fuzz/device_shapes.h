@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "fuzz_host.h"
 #include "fuzz_input.h"
 
 namespace brqfuzz {
@@ -32,7 +32,7 @@ struct Shape {
     std::vector<Text> texts;
 };
 
-inline Shape ShapeOf(bool newLayout, uint32_t transport) {
+inline Shape MakeShape(bool newLayout, uint32_t transport) {
     Shape s;
     s.moves.push_back({0, 0, 32});
     if (transport == 1) {
@@ -57,33 +57,42 @@ inline Shape ShapeOf(bool newLayout, uint32_t transport) {
     return s;
 }
 
-// Every string slot any shape uses (48 to 112), each holding a host string
-// of exactly its own length.
-struct ClusterStrings {
-    std::vector<std::unique_ptr<ExactString>> strings;  // by slot, 48 + 8 * i
-    std::vector<std::vector<uint8_t>> before;
+// Made once: every listed entry is checked against one.
+inline const Shape& ShapeOf(bool newLayout, uint32_t transport) {
+    static const Shape shapes[2][3] = {{MakeShape(false, 1), MakeShape(false, 4), MakeShape(false, 0)},
+                                       {MakeShape(true, 1), MakeShape(true, 4), MakeShape(true, 0)}};
+    return shapes[newLayout ? 1 : 0][transport == 1 ? 0 : (transport == 4 ? 1 : 2)];
+}
 
-    // Lengths and texts from the input: up to 80 bytes, zero bytes allowed.
-    void Fill(Input& in, uint8_t* cluster) {
-        for (std::size_t slot = 48; slot <= 112; slot += 8) {
-            std::vector<uint8_t> text = in.bytes(in.u8() % 81);
-            strings.push_back(std::make_unique<ExactString>(text));
-            before.push_back(text);
-            void* h = strings.back()->handle();
-            std::memcpy(cluster + slot, &h, sizeof h);
+// The string slots of a cluster (48 to 112): each slot the shape has a text
+// for holds a host string drawn from the input; the others hold handles
+// that fault when touched, since no conversion may look at them.
+struct ClusterStrings {
+    static constexpr std::size_t kFirstSlot = 48;
+    static constexpr std::size_t kSlots = 9;
+    HostBlock* strings[kSlots] = {};
+
+    void Fill(Input& in, uint8_t* cluster, const Shape& shape, Manager manager) {
+        FillUntouchable(cluster);
+        for (const Text& t : shape.texts) {
+            HostBlock*& s = strings[(t.slot - kFirstSlot) / 8];
+            s = &DrawString(in, manager);
+            PutHandle(cluster + t.slot, s->handle());
         }
     }
-    ExactString& At(std::size_t slot) { return *strings[(slot - 48) / 8]; }
-    const std::vector<uint8_t>& Before(std::size_t slot) { return before[(slot - 48) / 8]; }
+    // A cluster whose strings the call must leave alone.
+    static void FillUntouchable(uint8_t* cluster) {
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            PutHandle(cluster + kFirstSlot + 8 * i, Untouchable());
+        }
+    }
+    HostBlock& At(std::size_t slot) { return *strings[(slot - kFirstSlot) / 8]; }
 };
 
-// The element a record must leave behind, all but its strings; and whether
-// the strings are each as the outbound rule leaves them.
+// Whether an element holds what a record must leave behind: its numbers
+// and reserved words moved, and each text as the outbound rule leaves it.
 inline bool ElementIsSound(const uint8_t* record, const uint8_t* element, const uint8_t* elementBefore,
-                           bool newLayout, ClusterStrings& strings) {
-    uint32_t transport = 0;
-    std::memcpy(&transport, record + 12, 4);
-    const Shape shape = ShapeOf(newLayout, transport);
+                           const Shape& shape, ClusterStrings& strings, Manager manager) {
     uint8_t expected[kClusterSize];
     std::memcpy(expected, elementBefore, kClusterSize);
     for (const Move& m : shape.moves) {
@@ -93,13 +102,19 @@ inline bool ElementIsSound(const uint8_t* record, const uint8_t* element, const 
         return false;
     }
     for (const Text& t : shape.texts) {
-        const auto* field = reinterpret_cast<const char*>(record + t.record);
-        const std::vector<uint8_t>& old = strings.Before(t.slot);
-        if (!OutboundResultIsSound(strings.At(t.slot), old, static_cast<uint32_t>(old.size()), field, t.size)) {
+        const HostBlock& s = strings.At(t.slot);
+        if (!HoldsOutbound(s, ReportedFor(manager, s), reinterpret_cast<const char*>(record + t.record), t.size)) {
             return false;
         }
     }
     return true;
+}
+
+// The shape of the record's transport in the given layout.
+inline const Shape& ShapeOfRecord(const uint8_t* record, bool newLayout) {
+    uint32_t transport = 0;
+    std::memcpy(&transport, record + 12, 4);
+    return ShapeOf(newLayout, transport);
 }
 
 }  // namespace brqfuzz

@@ -9,6 +9,8 @@
 
 #include "device/device_conversions.h"
 #include "device_shapes.h"
+#include "fuzz_host.h"
+#include "host_rules.h"
 
 namespace {
 
@@ -25,8 +27,9 @@ void ClusterToRecord(Input& in, bool newLayout) {
     in.fill(cluster, kClusterSize);
     const uint32_t transport = Transport(in);
     std::memcpy(cluster + 12, &transport, 4);
+    const Shape& shape = ShapeOf(newLayout, transport);
     ClusterStrings strings;
-    strings.Fill(in, cluster);
+    strings.Fill(in, cluster, shape, Manager::Absent);
     alignas(8) uint8_t clusterBefore[kClusterSize];
     std::memcpy(clusterBefore, cluster, kClusterSize);
 
@@ -35,16 +38,14 @@ void ClusterToRecord(Input& in, bool newLayout) {
                   : brisquel::device::HostClusterToDeviceInfo(*reinterpret_cast<HostDeviceCluster*>(cluster));
 
     uint8_t expected[kRecordSize] = {};
-    const Shape shape = ShapeOf(newLayout, transport);
     for (const Move& m : shape.moves) {
         std::memcpy(expected + m.record, cluster + m.host, m.length);
     }
     for (const Text& t : shape.texts) {
-        const ExactString& s = strings.At(t.slot);
-        if (s.length() < t.size) {
-            for (std::size_t i = 0; i < s.length() && s.text()[i] != 0; ++i) {
-                expected[t.record + i] = s.text()[i];
-            }
+        const HostBlock& s = strings.At(t.slot);
+        ExpectInbound(s.data(), Reported{}, t.size, reinterpret_cast<char*>(expected + t.record));
+        if (!s.Unchanged()) {
+            std::abort();  // an inbound text is only read
         }
     }
     if (std::memcmp(&record, expected, kRecordSize) != 0 || std::memcmp(cluster, clusterBefore, kClusterSize) != 0) {
@@ -58,8 +59,9 @@ void RecordToElement(Input& in, bool newLayout) {
     record.stHeader.nTLayerType = Transport(in);
     alignas(8) uint8_t element[kClusterSize];
     in.fill(element, kClusterSize);
+    const Shape& shape = ShapeOfRecord(reinterpret_cast<const uint8_t*>(&record), newLayout);
     ClusterStrings strings;
-    strings.Fill(in, element);
+    strings.Fill(in, element, shape, Manager::Absent);
     uint8_t before[kClusterSize];
     std::memcpy(before, element, kClusterSize);
 
@@ -68,7 +70,7 @@ void RecordToElement(Input& in, bool newLayout) {
     } else {
         brisquel::device::DeviceInfoToHostCluster(record, *reinterpret_cast<HostDeviceCluster*>(element));
     }
-    if (!ElementIsSound(reinterpret_cast<const uint8_t*>(&record), element, before, newLayout, strings)) {
+    if (!ElementIsSound(reinterpret_cast<const uint8_t*>(&record), element, before, shape, strings, Manager::Absent)) {
         std::abort();
     }
 }
@@ -76,6 +78,7 @@ void RecordToElement(Input& in, bool newLayout) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Pool().Reset();
     Input in(data, size);
     const uint8_t choice = in.u8();
     const bool newLayout = (choice & 2) != 0;

@@ -1,19 +1,21 @@
 // The device enumeration exports over lists from a scripted camera library:
 // any status, any count (also above the list's 256 slots), records of any
 // content, text fields without a zero byte, slots past the count left null;
-// host arrays of any capacity whose memory is exactly what the capacity
-// says, with strings of any length in every element.
+// host arrays of any capacity whose block is exactly what the count field
+// says (or, over a lying host with a memory manager, less), with strings of
+// any length in every element the call may fill. Strings of the elements it
+// may not fill are handles that fault when touched.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "device_shapes.h"
+#include "fuzz_host.h"
 #include "vantoro_sim/control.h"
 
 namespace {
@@ -33,65 +35,79 @@ const ListExport kListExports[] = {
     {true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }},
 };
 
+// The stand-in answers every call of this thread from the standing reply,
+// without a call log: one script for the whole run.
+void ScriptOnce() {
+    static const bool begun = [] {
+        vsim::BeginScript();
+        vsim::SetLogging(false);
+        return true;
+    }();
+    (void)begun;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    ScriptOnce();
+    Pool().Reset();
     Input in(data, size);
     const uint8_t choice = in.u8();
     const ListExport& e = kListExports[choice % std::size(kListExports)];
     const uint32_t status = in.u32();
     const uint32_t count = (choice & 0x08) != 0 ? in.u32() : in.u16() % 300u;
     const uint64_t capacity = (choice & 0x30) == 0x30 ? in.u16() % 300u : in.u8() % 6u;
+    const Manager manager = DrawManager(in);
 
-    std::vector<vantoro::DeviceInfo> records(1 + in.u8() % 4);
+    static std::vector<vantoro::DeviceInfo> records;
+    records.resize(1 + in.u8() % 4);
     for (vantoro::DeviceInfo& r : records) {
         in.fill(&r, sizeof r);
         const uint8_t t = in.u8();
         r.stHeader.nTLayerType = t % 3 == 0 ? 1u : (t % 3 == 1 ? 4u : r.stHeader.nTLayerType);
     }
-    auto reply = std::make_unique<vsim::Reply>();
-    reply->status = status;
-    reply->fillList = true;
-    reply->listCount = count;
-    for (std::size_t i = 0; i < std::min<std::size_t>(count, vsim::kListSlots); ++i) {
-        reply->listEntries[i] = &records[i % records.size()];
-    }
+    auto RecordOf = [&](std::size_t i) { return reinterpret_cast<const uint8_t*>(&records[i % records.size()]); };
+    static vsim::Reply reply;
+    reply = vsim::Reply{};
+    reply.status = status;
+    reply.SetList(count, RecordOf);
 
-    const std::size_t blockBytes = 8 + capacity * kClusterSize;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[blockBytes]);
-    std::memcpy(block.get(), &capacity, 8);
-    std::vector<ClusterStrings> strings(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) {
-        uint8_t* element = block.get() + 8 + i * kClusterSize;
+    const HostArrayDraw drawn = DrawArray(in, manager, capacity, kClusterSize);
+    HostBlock* const array = drawn.block.get();
+    const uint64_t room = drawn.room;
+    const uint64_t usable = UsableCapacity(array->data(), ReportedFor(manager, *array), kClusterSize);
+    const std::size_t filled = std::min<uint64_t>({count, vsim::kListSlots, usable});
+    static std::vector<ClusterStrings> strings;
+    strings.resize(filled);
+    for (std::size_t i = 0; i < room; ++i) {
+        uint8_t* element = array->data() + 8 + i * kClusterSize;
         in.fill(element, kClusterSize);
-        strings[i].Fill(in, element);
+        if (i < filled) {
+            strings[i].Fill(in, element, ShapeOfRecord(RecordOf(i), e.newLayout), manager);
+        } else {
+            ClusterStrings::FillUntouchable(element);
+        }
     }
-    const std::vector<uint8_t> before(block.get(), block.get() + blockBytes);
+    array->Keep();
 
-    vsim::BeginScript();
-    vsim::SetLogging(false);
-    vsim::Push(*reply);
-    auto* blockPointer = reinterpret_cast<HostArrayBlock*>(block.get());
+    vsim::SetStandingReply(reply);
     int32_t reported = -7;
-    const uint32_t result = e.call(&reported, &blockPointer);
-    vsim::EndScript();
+    const uint32_t result = e.call(&reported, static_cast<HostArray>(array->handle()));
 
     if (result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
-    if (std::memcmp(block.get(), before.data(), 8) != 0) {
-        std::abort();  // the capacity is never written
+    const uint8_t* after = array->data();
+    const uint8_t* before = array->before();
+    const std::size_t untouchedFrom = array->size() < 8 ? 0 : 8 + filled * kClusterSize;
+    if ((array->size() >= 8 && !SameBytes(after, before, 8)) ||
+        !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
+        std::abort();  // the count field, and what lies past the filled elements, are never written
     }
-    const std::size_t filled = std::min<std::size_t>({count, vsim::kListSlots, capacity});
-    for (std::size_t i = 0; i < capacity; ++i) {
-        const uint8_t* element = block.get() + 8 + i * kClusterSize;
-        const uint8_t* old = before.data() + 8 + i * kClusterSize;
-        if (i < filled) {
-            const auto* record = reinterpret_cast<const uint8_t*>(&records[i % records.size()]);
-            if (!ElementIsSound(record, element, old, e.newLayout, strings[i])) {
-                std::abort();
-            }
-        } else if (std::memcmp(element, old, kClusterSize) != 0) {
+    for (std::size_t i = 0; i < filled; ++i) {
+        const std::size_t at = 8 + i * kClusterSize;
+        const uint8_t* record = RecordOf(i);
+        if (!ElementIsSound(record, after + at, before + at, ShapeOfRecord(record, e.newLayout), strings[i], manager)) {
             std::abort();
         }
     }

@@ -1,19 +1,22 @@
 // The GenTL interface and device enumerations and the action command's
 // results over lists from a scripted camera library: any status and count,
 // null slots anywhere in the GenTL lists (the walk ends at the first), text
-// fields without a zero byte, and host arrays whose memory is exactly their
-// capacity, with strings of any length in every text slot.
+// fields without a zero byte, and host arrays whose block is exactly what
+// the count field says (or, over a lying host with a memory manager, less),
+// with strings of any length in every text slot the call may fill. Strings
+// of the elements it may not fill are handles that fault when touched. The
+// device enumeration also reads the interface cluster's three texts in.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "device_shapes.h"
+#include "fuzz_host.h"
 #include "fuzz_input.h"
 #include "vantoro_sim/control.h"
 
@@ -41,6 +44,7 @@ const Kind kResult{sizeof(vantoro::ActionCmdResult), 32, {{0, 16, 0}}, {{16, 8, 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Pool().Reset();
     Input in(data, size);
     const uint8_t choice = in.u8();
     const int which = choice % 3;
@@ -52,100 +56,116 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint32_t count = results ? in.u16() % 300u : ((choice & 0x08) != 0 ? in.u32() : in.u16() % 300u);
     const uint64_t capacity = (choice & 0x30) == 0x30 ? in.u16() % 300u : in.u8() % 6u;
     const uint8_t nullAt = in.u8();  // the first null slot, for the GenTL lists
+    const Manager manager = DrawManager(in);
 
     const std::size_t distinct = results ? count : 1 + in.u8() % 4u;
-    std::unique_ptr<uint8_t[]> records(new uint8_t[std::max<std::size_t>(distinct, 1) * kind.recordSize]);
-    for (std::size_t r = 0; r < distinct; ++r) {
-        in.fill(records.get() + r * kind.recordSize, kind.recordSize);
-    }
-    auto recordOf = [&](std::size_t i) { return records.get() + (results ? i : i % distinct) * kind.recordSize; };
+    static std::vector<uint8_t> records;
+    records.resize(std::max<std::size_t>(distinct, 1) * kind.recordSize);
+    in.fill(records.data(), distinct * kind.recordSize);
+    auto recordOf = [&](std::size_t i) { return records.data() + (results ? i : i % distinct) * kind.recordSize; };
 
-    auto reply = std::make_unique<vsim::Reply>();
-    reply->status = status;
+    static vsim::Reply reply;
+    reply = vsim::Reply{};
+    reply.status = status;
     std::size_t reachable = std::min<std::size_t>(count, vsim::kListSlots);  // entries before the walk ends
     if (results) {
-        reply->fillResults = true;
-        reply->resultCount = count;
-        reply->results = records.get();
+        reply.fillResults = true;
+        reply.resultCount = count;
+        reply.results = records.data();
         reachable = count;
     } else {
-        reply->fillList = true;
-        reply->listCount = count;
-        for (std::size_t i = 0; i < std::min<std::size_t>(count, vsim::kListSlots); ++i) {
-            reply->listEntries[i] = recordOf(i);
-        }
+        reply.SetList(count, recordOf);
         if (nullAt < reachable && (choice & 0x40) != 0) {
-            reply->listEntries[nullAt] = nullptr;
+            reply.listEntries[nullAt] = nullptr;
             reachable = nullAt;
         }
     }
 
-    const std::size_t blockBytes = 8 + capacity * kind.elementSize;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[blockBytes]);
-    std::memcpy(block.get(), &capacity, 8);
-    std::vector<std::vector<std::unique_ptr<ExactString>>> strings(capacity);
-    std::vector<std::vector<std::vector<uint8_t>>> oldTexts(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) {
-        uint8_t* element = block.get() + 8 + i * kind.elementSize;
+    const HostArrayDraw drawn = DrawArray(in, manager, capacity, kind.elementSize);
+    HostBlock* const array = drawn.block.get();
+    const uint64_t room = drawn.room;
+    const uint64_t usable = UsableCapacity(array->data(), ReportedFor(manager, *array), kind.elementSize);
+    const std::size_t filled = std::min<uint64_t>(reachable, usable);
+    static std::vector<HostBlock*> strings;  // element i's text k at i * texts + k
+    strings.resize(filled * kind.texts.size());
+    for (std::size_t i = 0; i < room; ++i) {
+        uint8_t* element = array->data() + 8 + i * kind.elementSize;
         in.fill(element, kind.elementSize);
-        for (const Text& t : kind.texts) {
-            oldTexts[i].push_back(in.bytes(in.u8() % 81));
-            strings[i].push_back(std::make_unique<ExactString>(oldTexts[i].back()));
-            void* h = strings[i].back()->handle();
-            std::memcpy(element + t.slot, &h, sizeof h);
+        for (std::size_t k = 0; k < kind.texts.size(); ++k) {
+            if (i < filled) {
+                HostBlock*& s = strings[i * kind.texts.size() + k];
+                s = &DrawString(in, manager);
+                PutHandle(element + kind.texts[k].slot, s->handle());
+            } else {
+                PutHandle(element + kind.texts[k].slot, Untouchable());
+            }
         }
     }
-    const std::vector<uint8_t> before(block.get(), block.get() + blockBytes);
+    array->Keep();
 
-    // The records the two exports that take one send along.
+    // The interface the device enumeration sends along, its texts read in.
     HostGenTLInterfaceCluster interfaceCluster{};
-    ExactString noText(nullptr, 0);
-    interfaceCluster.chInterfaceID = interfaceCluster.chTLType = interfaceCluster.chDisplayName =
-        static_cast<HostString>(noText.handle());
+    HostBlock* interfaceTexts[3] = {};
+    HostString* interfaceSlots[3] = {&interfaceCluster.chInterfaceID, &interfaceCluster.chTLType,
+                                     &interfaceCluster.chDisplayName};
+    for (std::size_t k = 0; k < 3 && which == 1; ++k) {
+        interfaceTexts[k] = &DrawString(in, manager);
+        *interfaceSlots[k] = static_cast<HostString>(interfaceTexts[k]->handle());
+    }
     HostActionCmdCluster command{};
 
     vsim::BeginScript();
-    vsim::SetLogging(false);
-    vsim::Push(*reply);
-    auto* blockPointer = reinterpret_cast<HostArrayBlock*>(block.get());
+    vsim::SetLogging(which == 1);
+    vsim::SetStandingReply(reply);
     int32_t reported = -7;
     uint32_t result = 0;
+    const auto handle = static_cast<HostArray>(array->handle());
     if (which == 0) {
-        result = BRQ_EnumInterfacesByGenTL(&reported, &blockPointer, "producer.cti");
+        result = BRQ_EnumInterfacesByGenTL(&reported, handle, "producer.cti");
     } else if (which == 1) {
-        result = BRQ_EnumDevicesByGenTL(&interfaceCluster, &reported, &blockPointer);
+        result = BRQ_EnumDevicesByGenTL(&interfaceCluster, &reported, handle);
     } else {
-        result = BRQ_GIGE_IssueActionCommand(nullptr, &command, &reported, &blockPointer);
+        result = BRQ_GIGE_IssueActionCommand(nullptr, &command, &reported, handle);
     }
-    vsim::EndScript();
 
-    if (result != status || reported != static_cast<int32_t>(count) || std::memcmp(block.get(), before.data(), 8) != 0) {
+    if (result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
-    const std::size_t filled = std::min<std::size_t>(reachable, capacity);
-    for (std::size_t i = 0; i < capacity; ++i) {
-        const uint8_t* element = block.get() + 8 + i * kind.elementSize;
-        const uint8_t* old = before.data() + 8 + i * kind.elementSize;
-        std::vector<uint8_t> expected(old, old + kind.elementSize);
-        if (i < filled) {
-            for (const Move& m : kind.moves) {
-                std::memcpy(expected.data() + m.host, recordOf(i) + m.record, m.length);
+    if (which == 1) {
+        if (vsim::CallCount() != 1) {
+            std::abort();
+        }
+        const uint8_t* sent = vsim::CallAt(0).record;
+        for (std::size_t k = 0; k < 3; ++k) {
+            char expected[64];
+            ExpectInbound(interfaceTexts[k]->data(), ReportedFor(manager, *interfaceTexts[k]), 64, expected);
+            if (std::memcmp(sent + 64 * k, expected, 64) != 0 || !interfaceTexts[k]->Unchanged()) {
+                std::abort();
             }
         }
-        if (std::memcmp(element, expected.data(), kind.elementSize) != 0) {
+    }
+    const uint8_t* after = array->data();
+    const uint8_t* before = array->before();
+    const std::size_t untouchedFrom = array->size() < 8 ? 0 : 8 + filled * kind.elementSize;
+    if ((array->size() >= 8 && !SameBytes(after, before, 8)) ||
+        !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
+        std::abort();  // the count field, and what lies past the filled elements, are never written
+    }
+    static std::vector<uint8_t> expected;
+    for (std::size_t i = 0; i < filled; ++i) {
+        const std::size_t at = 8 + i * kind.elementSize;
+        expected.assign(before + at, before + at + kind.elementSize);
+        for (const Move& m : kind.moves) {
+            std::memcpy(expected.data() + m.host, recordOf(i) + m.record, m.length);
+        }
+        if (std::memcmp(after + at, expected.data(), kind.elementSize) != 0) {
             std::abort();
         }
         for (std::size_t k = 0; k < kind.texts.size(); ++k) {
             const Text& t = kind.texts[k];
-            const std::vector<uint8_t>& oldText = oldTexts[i][k];
-            const auto oldLength = static_cast<uint32_t>(oldText.size());
-            const ExactString& s = *strings[i][k];
-            const bool sound =
-                i < filled ? OutboundResultIsSound(s, oldText, oldLength,
-                                                   reinterpret_cast<const char*>(recordOf(i) + t.record), t.size)
-                           : s.length() == oldLength &&
-                                 (oldText.empty() || std::memcmp(s.text(), oldText.data(), oldText.size()) == 0);
-            if (!sound) {
+            const HostBlock& s = *strings[i * kind.texts.size() + k];
+            if (!HoldsOutbound(s, ReportedFor(manager, s), reinterpret_cast<const char*>(recordOf(i) + t.record),
+                               t.size)) {
                 std::abort();
             }
         }

@@ -44,6 +44,17 @@ struct Reply {
     uint32_t listCount = 0;
     const void* listEntries[kListSlots] = {};
 
+    // Makes this a list reply: the library reports `count` entries and
+    // leaves entryAt(i) in each slot i below the count and the list's size.
+    template <typename EntryAt>
+    void SetList(uint32_t count, EntryAt&& entryAt) {
+        fillList = true;
+        listCount = count;
+        for (std::size_t i = 0; i < count && i < kListSlots; ++i) {
+            listEntries[i] = entryAt(i);
+        }
+    }
+
     // Action-command results: count and first of a contiguous array.
     bool fillResults = false;
     uint32_t resultCount = 0;

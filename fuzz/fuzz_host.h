@@ -1,0 +1,270 @@
+// Host memory for the fuzzers: host_sim blocks, kept from one input to the
+// next. Making a thousand host strings anew for every input cost far more
+// than the exports' own work; a block handed out again costs nothing. Each
+// block is a heap block of exactly the bytes the input asks for, so the
+// address sanitizer reports a byte read or written past it.
+//
+// The input also draws how the host's memory manager answers: not at all,
+// truthfully over numbers that tell the truth, or over blocks whose length
+// and count fields claim more than the block holds (or that it reports
+// smaller than they are).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "brisquel.h"
+#include "fuzz_input.h"
+#include "host_rules.h"
+#include "host_sim/host_memory.h"
+
+namespace brqfuzz {
+
+// One block of host memory and the handle that refers to it, with its
+// bytes as they were before the call (in storage of its own, or in storage
+// the caller keeps from one input to the next).
+class HostBlock {
+public:
+    explicit HostBlock(std::size_t bytes, hostsim::Placement placement = hostsim::Placement::Heap,
+                       uint8_t* beforeStorage = nullptr)
+        : block_(bytes, placement),
+          pointer_(block_.data()),
+          ownBefore_(beforeStorage == nullptr ? new uint8_t[bytes] : nullptr),
+          before_(beforeStorage == nullptr ? ownBefore_.get() : beforeStorage) {}
+    HostBlock(const HostBlock&) = delete;
+    HostBlock& operator=(const HostBlock&) = delete;
+
+    void* handle() { return &pointer_; }
+    uint8_t* data() const { return block_.data(); }
+    std::size_t size() const { return block_.size(); }
+    // What the memory manager answers for the block: its size, unless
+    // told otherwise.
+    void ReportSize(std::size_t reported) {
+        block_.ReportSize(reported);
+        misreported_ = reported != size();
+    }
+    void ReportTruthfully() {
+        if (misreported_) {
+            ReportSize(size());
+        }
+    }
+    std::size_t reported() const { return misreported_ ? block_.reportedSize() : size(); }
+
+    void Keep() {
+        if (size() != 0) {
+            std::memcpy(before_, data(), size());
+        }
+    }
+    const uint8_t* before() const { return before_; }
+    bool Unchanged() const { return size() == 0 || std::memcmp(data(), before_, size()) == 0; }
+
+private:
+    friend class HostPool;
+    hostsim::Block block_;
+    uint8_t* pointer_;
+    std::unique_ptr<uint8_t[]> ownBefore_;
+    uint8_t* before_;
+    bool misreported_ = false;
+    HostBlock* next_ = nullptr;  // in the pool's lists
+};
+
+// String blocks by size, handed out again once the input that took them is
+// done. Once the pool has a few of every size an input takes nothing from
+// the heap, so libFuzzer sees no input allocate more than it frees (it
+// would look for a leak after each one).
+class HostPool {
+public:
+    // A block of exactly `bytes` bytes that the memory manager reports
+    // truthfully. It holds whatever an earlier input left: the caller
+    // writes every byte.
+    HostBlock& Take(std::size_t bytes) {
+        if (bytes >= free_.size()) {
+            free_.resize(bytes + 1, nullptr);
+        }
+        HostBlock* b = free_[bytes];
+        if (b != nullptr) {
+            free_[bytes] = b->next_;
+            b->ReportTruthfully();
+        } else {
+            all_.push_back(std::make_unique<HostBlock>(bytes));
+            b = all_.back().get();
+        }
+        b->next_ = used_;
+        used_ = b;
+        return *b;
+    }
+
+    // Every block taken is free again.
+    void Reset() {
+        while (used_ != nullptr) {
+            HostBlock* b = used_;
+            used_ = b->next_;
+            b->next_ = free_[b->size()];
+            free_[b->size()] = b;
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<HostBlock>> all_;
+    std::vector<HostBlock*> free_;  // a list for each size
+    HostBlock* used_ = nullptr;
+};
+
+inline HostPool& Pool() {
+    static HostPool pool;
+    return pool;
+}
+
+// A string handle that faults when touched: for strings the call must
+// leave alone without even looking at them. Kept for the whole run: a
+// fenced block released at exit would go back to a thread's mapping cache
+// that is already gone.
+inline HostString Untouchable() {
+    static const hostsim::Block* const fence = new hostsim::Block(0, hostsim::Placement::Fenced);
+    return reinterpret_cast<HostString>(fence->data());
+}
+
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+inline void PutHandle(uint8_t* slot, void* handle) { std::memcpy(slot, &handle, sizeof handle); }
+
+// How the host's memory manager answers during one input.
+enum class Manager {
+    Absent,    // none: the host's numbers are trusted, and they are true
+    Truthful,  // there, over numbers that are true
+    Lying,     // there, over blocks whose numbers may claim more than they hold
+};
+
+inline Manager DrawManager(Input& in) {
+    (void)in.draw();
+    return Manager::Absent;
+}
+
+inline Reported ReportedFor(Manager manager, const HostBlock& b) {
+    return manager == Manager::Absent ? Reported{} : Reported{b.reported()};
+}
+
+// A host string of up to 80 text bytes, zero bytes allowed. Its length
+// field may also say less than the block holds; over a lying host it may
+// say more, the block may be too small for a length field, or the memory
+// manager may report less than the block has.
+inline HostBlock& DrawString(Input& in, Manager manager) {
+    const std::span<const uint8_t> text = in.bytes(in.u8() % 81);
+    const uint8_t shape = in.draw();
+    const uint32_t amount = shape >> 3u;
+    const bool lies = manager == Manager::Lying;
+    auto length = static_cast<uint32_t>(text.size());
+    std::size_t bytes = 4 + text.size();
+    switch (shape & 7u) {
+    case 4:  // room the length field does not use
+        length -= std::min(length, 1 + amount);
+        break;
+    case 5:  // a length the block does not hold, as from an earlier call
+        if (lies) {
+            length = amount == 31 ? 0xABABABABu : length + 1 + amount;
+        }
+        break;
+    case 6:  // a block too small for the length field
+        if (lies) {
+            bytes = amount % 4;
+        }
+        break;
+    default:
+        break;
+    }
+    HostBlock& b = Pool().Take(bytes);
+    if (bytes >= 4) {
+        std::memcpy(b.data(), &length, 4);
+        if (!text.empty()) {
+            std::memcpy(b.data() + 4, text.data(), text.size());
+        }
+    } else if (bytes != 0) {
+        std::memset(b.data(), 0xAB, bytes);
+    }
+    if ((shape & 7u) == 7 && lies) {
+        b.ReportSize(in.draw32() % (bytes + 1));
+    }
+    b.Keep();
+    return b;
+}
+
+// A host array block for `capacity` elements of `stride` bytes, its count
+// field saying so. The block may end in a few bytes that make no whole
+// element; over a lying host its count may claim more (also with the upper
+// four bytes a LabVIEW VI leaves as alignment), the block may be too small
+// for the count itself, or the memory manager may report less than it has.
+// The elements are the caller's to write, `room` of them.
+//
+// An array block ends at a no-access page, so that an element written or
+// read past it faults; host_sim hands such pages out again from the
+// thread's cache, where a heap block of this size would cost fresh pages
+// for every input. A block too small for its count field is an exact heap
+// block instead, so that reading the count at all is reported.
+struct HostArrayDraw {
+    std::unique_ptr<HostBlock> block;
+    uint64_t room = 0;
+};
+
+inline HostArrayDraw DrawArray(Input& in, Manager manager, uint64_t capacity, std::size_t stride) {
+    const uint8_t shape = in.draw();
+    const uint32_t amount = shape >> 3u;
+    const bool lies = manager == Manager::Lying;
+    HostArrayDraw array;
+    if ((shape & 7u) == 6 && lies) {
+        array.block = std::make_unique<HostBlock>(amount % 8);
+        std::memset(array.block->data(), 0xAB, array.block->size());
+        return array;
+    }
+    uint64_t count = capacity;
+    std::size_t extra = 0;
+    if ((shape & 7u) == 4) {
+        extra = 1 + amount % (stride - 1);
+    } else if ((shape & 7u) == 5 && lies) {
+        count = (amount & 1) != 0 ? 0xABABABAB00000000u | capacity : capacity + 1 + amount;
+    }
+    const std::size_t bytes = 8 + static_cast<std::size_t>(capacity) * stride + extra;
+    static std::vector<uint8_t> before;
+    before.resize(std::max(before.size(), bytes));
+    array.block = std::make_unique<HostBlock>(bytes, hostsim::Placement::Fenced, before.data());
+    array.room = capacity;
+    HostBlock& b = *array.block;
+    std::memcpy(b.data(), &count, 8);
+    in.fill(b.data() + bytes - extra, extra);
+    if ((shape & 7u) == 7 && lies) {
+        b.ReportSize(in.draw32() % (bytes + 1));
+    }
+    return array;
+}
+
+// Whether a string block holds what the outbound rule leaves there: where
+// the text went out, the text, zeros up to the old length, the text's length
+// and every byte past the old length as it was; elsewhere the block as it
+// was.
+inline bool HoldsOutbound(const HostBlock& s, Reported reported, const char* field, std::size_t fieldSize) {
+    if (!OutboundWrites(s.before(), reported, field, fieldSize)) {
+        return s.Unchanged();
+    }
+    const uint32_t oldLength = LengthField(s.before());
+    const std::size_t text = FieldText(field, fieldSize);
+    const uint8_t* after = s.data();
+    if (LengthField(after) != text || !SameBytes(after + 4, reinterpret_cast<const uint8_t*>(field), text)) {
+        return false;
+    }
+    for (std::size_t i = text; i < oldLength; ++i) {
+        if (after[4 + i] != 0) {
+            return false;
+        }
+    }
+    const std::size_t rest = 4 + std::size_t{oldLength};
+    return SameBytes(after + rest, s.before() + rest, s.size() - rest);
+}
+
+}  // namespace brqfuzz
