@@ -21,14 +21,13 @@ cmake --workflow --preset fuzz >/dev/null
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+mkdir -p build/fuzz/crashes
 for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     log="$scratch/$target.log"
     if ! build/fuzz/bin/"$target" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="$scratch/$target-" "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+            -artifact_prefix="build/fuzz/crashes/$target-" "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         cat "$log" >&2
-        mkdir -p build/fuzz/crashes
-        cp "$scratch/$target"-* build/fuzz/crashes/ 2>/dev/null || true
         echo "$target failed; the input is in build/fuzz/crashes/" >&2
         exit 1
     fi
