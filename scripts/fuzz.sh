@@ -19,14 +19,17 @@ fi
 
 cmake --workflow --preset fuzz >/dev/null
 
+# libFuzzer writes a failing input to its working directory unless told
+# otherwise; it goes into the build tree, never beside the sources.
+crashes="$PWD/build/fuzz/crashes"
+mkdir -p "$crashes"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p build/fuzz/crashes
 for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     log="$scratch/$target.log"
     if ! build/fuzz/bin/"$target" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="build/fuzz/crashes/$target-" "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+            -artifact_prefix="$crashes/$target-" "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         cat "$log" >&2
         echo "$target failed; the input is in build/fuzz/crashes/" >&2
         exit 1
