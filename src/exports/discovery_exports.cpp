@@ -3,7 +3,7 @@
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "device/device_conversions.h"
-#include "discovery/enumeration.h"
+#include "exports/list_frame.h"
 
 using brisquel::device::DeviceInfoToHostCluster;
 using brisquel::device::DeviceInfoToHostClusterNew;
@@ -11,7 +11,7 @@ using brisquel::device::DeviceListToHostArray;
 using brisquel::device::DeviceListToHostArrayNew;
 using brisquel::device::HostClusterNewToDeviceInfo;
 using brisquel::device::HostClusterToDeviceInfo;
-using brisquel::discovery::EnumerateIntoHostArray;
+using brisquel::exports::EnumerateIntoHostArray;
 using vantoro::DeviceInfo;
 using vantoro::DeviceInfoList;
 

@@ -6,18 +6,18 @@
 // handle (or block) would have the host's memory written through null; all
 // of them are refused before the library is called. Every other pointer
 // goes to the library as the host passed it.
-#include <cstring>
-
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
-#include "discovery/enumeration.h"
+#include "exports/list_frame.h"
+#include "exports/record_frame.h"
 #include "gentl/action_conversions.h"
 #include "gentl/gentl_conversions.h"
 #include "gentl/query_conversions.h"
 #include "trace/trace.h"
 
 using brisquel::TraceLog;
-using brisquel::discovery::EnumerateIntoHostArray;
+using brisquel::exports::CallWithRecord;
+using brisquel::exports::EnumerateIntoHostArray;
 using brisquel::gentl::ActionCmdReservedToHostCluster;
 using brisquel::gentl::ActionResultListToHostArray;
 using brisquel::gentl::GenTLDeviceListToHostArray;
@@ -83,14 +83,11 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
 
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
                                     HostStringValueCluster* pValueCluster) {
-    if (pValueCluster == nullptr) {
-        return ERR_INVALID_PARAMETER;
-    }
-    vantoro::StringValue value;
-    std::memset(&value, 0, sizeof value);
-    const uint32_t status = VTR_GetStringValue(hDevice, strKey, &value);
-    StringValueToHostCluster(value, *pValueCluster);
-    return status;
+    // Nothing of the cluster goes in: the value is the library's alone.
+    return CallWithRecord<vantoro::StringValue>(
+        pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
+        [&](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
+        StringValueToHostCluster);
 }
 
 BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo,

@@ -1,4 +1,4 @@
-// The frame that every list-filling export shares (the five device
+// The list frame that every list-filling export shares (the five device
 // enumerations, the GenTL interface and device enumerations, the action
 // command's answers): an empty list on the stack, one library call, the
 // list converted into the host's array whatever the status, the library's
@@ -11,7 +11,7 @@
 #include "brisquel.h"
 #include "host/host_memory.h"
 
-namespace brisquel::discovery {
+namespace brisquel::exports {
 
 // A null count pointer or array handle (or block) would have the host's
 // memory written through null; it is refused before the library is called.
@@ -30,4 +30,4 @@ uint32_t EnumerateIntoHostArray(int32_t* pnCount, HostArray hList,
     return status;
 }
 
-}  // namespace brisquel::discovery
+}  // namespace brisquel::exports
