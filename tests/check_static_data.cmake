@@ -1,13 +1,15 @@
 cmake_minimum_required(VERSION 3.25)
 # The library keeps no state: its objects (under DIR) define no writable
-# data, with one allowance, the packing dispatch's facts about the CPU that
-# are computed once (function-local statics and their guards). And the
+# data, with two allowances, each computed once: the packing dispatch's
+# facts about the CPU (function-local statics and their guards) and the
+# host's memory manager, looked up on the first call. And the
 # shared library (LIBRARY, when given) imports no allocation or thread
 # function, so it can neither allocate nor start a thread.
 set(allowed
     "brisquel::image::\\(anonymous namespace\\)::GetCpuLevels\\(\\)::levels"
     "brisquel::image::\\(anonymous namespace\\)::StreamingThresholdPixels\\(\\)::threshold"
-    "brisquel::image::PackRgb24\\(unsigned char const\\*, unsigned char\\*, unsigned long( long)?\\)::kernel")
+    "brisquel::image::PackRgb24\\(unsigned char const\\*, unsigned char\\*, unsigned long( long)?\\)::kernel"
+    "brisquel::host::\\(anonymous namespace\\)::gHandleSizeLookup")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
 if(NOT objects)
@@ -64,4 +66,4 @@ if(LIBRARY)
     endforeach()
 endif()
 list(LENGTH objects count)
-message(STATUS "${count} objects: no writable data but the packing's CPU facts; no allocation or thread imports")
+message(STATUS "${count} objects: no writable data but the packing's CPU facts and the memory manager; no allocation or thread imports")

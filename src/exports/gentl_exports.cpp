@@ -27,6 +27,7 @@ using brisquel::gentl::HostClusterToInterfaceInfo;
 using brisquel::gentl::HostClusterToMatchInfoQuery;
 using brisquel::gentl::InterfaceListToHostArray;
 using brisquel::gentl::StringValueToHostCluster;
+using brisquel::host::HostGuard;
 
 namespace {
 
@@ -38,7 +39,8 @@ extern "C" {
 
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList,
                                            const char* strGenTLPath) {
-    return EnumerateIntoHostArray(pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
+    HostGuard guard("BRQ_EnumInterfacesByGenTL", "hInterfaceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
                                   [&](vantoro::GenTLInterfaceInfoList* list) {
                                       const uint32_t status = VTR_EnumInterfacesByGenTL(list, strGenTLPath);
                                       TraceLog(kEnumInterfacesTrace, status, strGenTLPath);
@@ -51,10 +53,12 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
     if (pInterfaceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray,
+    HostGuard guard("BRQ_EnumDevicesByGenTL", "pInterfaceCluster");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray,
                                   [&](vantoro::GenTLDeviceInfoList* list) {
                                       vantoro::GenTLInterfaceInfo record =
-                                          HostClusterToInterfaceInfo(*pInterfaceCluster);
+                                          HostClusterToInterfaceInfo(*pInterfaceCluster, guard.engaged());
+                                      guard.Enter("hDeviceList");
                                       return VTR_EnumDevicesByGenTL(&record, list);
                                   });
 }
@@ -63,7 +67,8 @@ BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGe
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_CreateHandleByGenTL", "pDeviceCluster");
+    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleByGenTL(pHandle, &record);
 }
 
@@ -72,9 +77,11 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
     if (pActionCmd == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    return EnumerateIntoHostArray(pnResultNum, hResultList, ActionResultListToHostArray,
+    HostGuard guard("BRQ_GIGE_IssueActionCommand", "hResultList");
+    return EnumerateIntoHostArray(guard.engaged(), pnResultNum, hResultList, ActionResultListToHostArray,
                                   [&](vantoro::ActionCmdResultList* list) {
-                                      vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
+                                      vantoro::ActionCmdInfo record =
+                                          HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
                                       const uint32_t status = VTR_GIGE_IssueActionCommand(&record, list);
                                       ActionCmdReservedToHostCluster(record, *pActionCmd);
                                       return status;
@@ -84,10 +91,13 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
                                     HostStringValueCluster* pValueCluster) {
     // Nothing of the cluster goes in: the value is the library's alone.
+    HostGuard guard("BRQ_GetStringValue", "pValueCluster");
     return CallWithRecord<vantoro::StringValue>(
         pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
         [&](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
-        StringValueToHostCluster);
+        [&](const vantoro::StringValue& value, HostStringValueCluster& cluster) {
+            StringValueToHostCluster(value, cluster, guard.engaged());
+        });
 }
 
 BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo,

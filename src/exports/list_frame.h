@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "brisquel.h"
+#include "host/host_guard.h"
 #include "host/host_memory.h"
 
 namespace brisquel::exports {
@@ -16,10 +17,11 @@ namespace brisquel::exports {
 // A null count pointer or array handle (or block) would have the host's
 // memory written through null; it is refused before the library is called.
 // `call` receives the zero-filled list and returns the library's status.
+// The array is filled under the call's guard (null: none).
 template <typename List, typename LibraryCall>
-uint32_t EnumerateIntoHostArray(int32_t* pnCount, HostArray hList,
+uint32_t EnumerateIntoHostArray(host::HostGuard* guard, int32_t* pnCount, HostArray hList,
                                 uint32_t (*convert)(const List&, const host::HostArrayView&), LibraryCall&& call) {
-    const host::HostArrayView array(hList);
+    const host::HostArrayView array(hList, guard);
     if (pnCount == nullptr || !array.valid()) {
         return ERR_INVALID_PARAMETER;
     }
