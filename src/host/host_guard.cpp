@@ -25,6 +25,17 @@ public:
         } while (value != 0);
         Append(digits + n);
     }
+    void AppendHex(uint64_t value) noexcept {
+        char digits[17];
+        std::size_t n = sizeof digits - 1;
+        digits[n] = '\0';
+        do {
+            digits[--n] = "0123456789ABCDEF"[value % 16];
+            value /= 16;
+        } while (value != 0);
+        Append("0x");
+        Append(digits + n);
+    }
     void AppendIndex(uint64_t index) noexcept {
         Append("[");
         AppendNumber(index);
@@ -94,9 +105,12 @@ void HostGuard::Report() const noexcept {
                        "written%s\n",
                        exportName_, where.text(), Wide(n.blockSize), more.text());
     } else {
-        DebugOutputLog("Brisquel host guard: %s %s: count %llu of %llu-byte elements, the block holds %llu bytes; "
-                       "%llu elements used%s\n",
-                       exportName_, where.text(), Wide(n.claimed), Wide(n.unit), Wide(n.blockSize),
+        // In hex too: a count whose upper half is filler shows it there.
+        Piece hex;
+        hex.AppendHex(n.claimed);
+        DebugOutputLog("Brisquel host guard: %s %s: count %llu (%s) of %llu-byte elements, the block holds %llu "
+                       "bytes; %llu elements used%s\n",
+                       exportName_, where.text(), Wide(n.claimed), hex.text(), Wide(n.unit), Wide(n.blockSize),
                        Wide((n.blockSize - 8) / n.unit), more.text());
     }
 }
