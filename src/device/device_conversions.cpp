@@ -205,7 +205,7 @@ void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, Guard&
 // guard is engaged, the host's numbers as they stand otherwise.
 DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, HostGuard* guard) {
     if (guard != nullptr) {
-        return host::OutOfLine([&] { return ClassicToRecord(cluster, *guard); });
+        return host::OutOfLine([&cluster, guard] { return ClassicToRecord(cluster, *guard); });
     }
     Unguarded trust;
     return ClassicToRecord(cluster, trust);
@@ -213,7 +213,7 @@ DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, HostGuard* 
 
 DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, HostGuard* guard) {
     if (guard != nullptr) {
-        return host::OutOfLine([&] { return NewToRecord(cluster, *guard); });
+        return host::OutOfLine([&cluster, guard] { return NewToRecord(cluster, *guard); });
     }
     Unguarded trust;
     return NewToRecord(cluster, trust);
@@ -221,7 +221,7 @@ DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, HostG
 
 void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element, HostGuard* guard) {
     if (guard != nullptr) {
-        host::OutOfLine([&] { RecordToClassic(record, element, *guard); });
+        host::OutOfLine([&record, &element, guard] { RecordToClassic(record, element, *guard); });
         return;
     }
     Unguarded trust;
@@ -230,7 +230,7 @@ void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& elemen
 
 void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard* guard) {
     if (guard != nullptr) {
-        host::OutOfLine([&] { RecordToNew(record, element, *guard); });
+        host::OutOfLine([&record, &element, guard] { RecordToNew(record, element, *guard); });
         return;
     }
     Unguarded trust;

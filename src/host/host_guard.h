@@ -49,6 +49,10 @@ struct Unguarded {};
 // when it goes, after the call.
 class HostGuard {
 public:
+    // Without a memory manager only blockSize_ is set: the rest is read only
+    // when it is not null, and setting it would cost every unguarded call.
+    // NOLINTBEGIN(clang-analyzer-optin.cplusplus.UninitializedObject)
+    // cppcheck-suppress uninitMemberVar
     HostGuard(const char* exportName, const char* parameter) noexcept : blockSize_(MemoryManager()) {
         if (blockSize_ != nullptr) {
             exportName_ = exportName;
@@ -57,6 +61,7 @@ public:
             changes_ = 0;
         }
     }
+    // NOLINTEND(clang-analyzer-optin.cplusplus.UninitializedObject)
     ~HostGuard() {
         if (blockSize_ != nullptr && changes_ != 0) {
             Report();
@@ -103,8 +108,8 @@ private:
     void Keep(const Note& note) noexcept;
     void Report() const noexcept;
 
-    // Only blockSize_ is set without a memory manager; the rest is read
-    // only when it is not null, and first_ only once changes_ is not 0.
+    // Read only when blockSize_ is not null, first_ only once changes_ is
+    // not 0.
     HandleSizeFunction blockSize_;
     const char* exportName_;
     const char* parameter_;

@@ -1,7 +1,6 @@
 #include "host/memory_manager.h"
 
 #include <atomic>
-#include <cstdint>
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -12,12 +11,14 @@
 namespace brisquel::host {
 namespace {
 
-// kNotLookedUp until the first call; then the function's address, or 0 when
-// the process has no memory manager, so that the answer is the value itself.
-// Relaxed is enough: every thread that looks it up stores the same value,
-// and the function it names depends on nothing else this library wrote.
-constexpr std::uintptr_t kNotLookedUp = 1;
-std::atomic<std::uintptr_t> gHandleSizeLookup{kNotLookedUp};
+// The answer's place holder until the first call looks it up; never called.
+std::size_t NotLookedUp(const void* /*handle*/) { return 0; }
+
+// NotLookedUp until the first call; then DSGetHandleSize, or null when the
+// process has no memory manager. Relaxed is enough: every thread that looks
+// it up stores the same value, and the function it names depends on nothing
+// else this library wrote.
+std::atomic<HandleSizeFunction> gHandleSizeLookup{&NotLookedUp};
 
 HandleSizeFunction LookUp() noexcept {
     constexpr const char* kName = "DSGetHandleSize";
@@ -38,16 +39,16 @@ HandleSizeFunction LookUp() noexcept {
 }  // namespace
 
 HandleSizeFunction MemoryManager() noexcept {
-    std::uintptr_t known = gHandleSizeLookup.load(std::memory_order_relaxed);
-    if (known == kNotLookedUp) {
-        known = reinterpret_cast<std::uintptr_t>(LookUp());
+    HandleSizeFunction known = gHandleSizeLookup.load(std::memory_order_relaxed);
+    if (known == &NotLookedUp) {
+        known = LookUp();
         gHandleSizeLookup.store(known, std::memory_order_relaxed);
     }
-    return reinterpret_cast<HandleSizeFunction>(known);
+    return known;
 }
 
 void UseMemoryManagerForTesting(HandleSizeFunction fn) noexcept {
-    gHandleSizeLookup.store(reinterpret_cast<std::uintptr_t>(fn), std::memory_order_relaxed);
+    gHandleSizeLookup.store(fn, std::memory_order_relaxed);
 }
 
 }  // namespace brisquel::host
