@@ -238,11 +238,10 @@ uint32_t FillHostArrayWith(Guard& guard, uint32_t entryCount, const Entries& ent
     constexpr bool kSeesEveryEntry = !std::is_same_v<std::remove_cvref_t<Reached>, NoEntryHook>;
     constexpr bool kGuarded = std::is_same_v<Guard, HostGuard>;
     const HostCapacity capacity = CapacityOf<Element>(array, guard);
-    uint64_t end = std::min<uint64_t>(entryCount, entries.limit());
+    const uint64_t listed = std::min<uint64_t>(entryCount, entries.limit());
+    uint64_t end = listed;
     if constexpr (!kSeesEveryEntry) {
-        // Guarded, the walk goes on to the claimed capacity, writing nothing
-        // past the usable one, so that it knows whether the guard cut it.
-        end = std::min(end, capacity.claimed);
+        end = std::min(end, capacity.usable);
     }
     uint64_t i = 0;
     for (; i < end; ++i) {
@@ -264,7 +263,15 @@ uint32_t FillHostArrayWith(Guard& guard, uint32_t entryCount, const Entries& ent
         }
     }
     if constexpr (kGuarded) {
-        if (std::min(i, capacity.claimed) > capacity.usable) {
+        // The guard cut the fill when the host's count would have let it
+        // write the entry at the block's end.
+        bool cut = false;
+        if constexpr (kSeesEveryEntry) {
+            cut = std::min(i, capacity.claimed) > capacity.usable;
+        } else if (i == capacity.usable && capacity.usable < std::min(listed, capacity.claimed)) {
+            cut = !entries.endsAt(entries.at(static_cast<std::size_t>(capacity.usable)));
+        }
+        if (cut) {
             guard.CapacityCut(capacity.claimed, sizeof(Element), capacity.blockSize);
         }
     }
