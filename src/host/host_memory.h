@@ -43,15 +43,6 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
     return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
 }
 
-// Outbound rule: moves the text of a field (the bytes before its first zero,
-// or all N) into a host string the host sized beforehand. When the host's
-// length is at least the text's, the text and zero padding overwrite the old
-// bytes and the length becomes the text's; otherwise the host string stays
-// exactly as it was. No byte at or beyond the host's length is written. A
-// null handle or block is skipped.
-// Defined here because it runs once per text of every listed entry (2,304
-// times for 256 GenTL devices): a call into another unit costs as much as
-// the rule's own work.
 // The write of the outbound rule, once the host's length L has room for
 // the text: the text, zero bytes up to L, and the text's length.
 inline void WriteHostText(HostStringBlock* block, const char* field, std::size_t textLength, uint32_t hostLength) {
@@ -61,6 +52,15 @@ inline void WriteHostText(HostStringBlock* block, const char* field, std::size_t
     block->cnt = static_cast<uint32_t>(textLength);
 }
 
+// Outbound rule: moves the text of a field (the bytes before its first zero,
+// or all N) into a host string the host sized beforehand. When the host's
+// length is at least the text's, the text and zero padding overwrite the old
+// bytes and the length becomes the text's; otherwise the host string stays
+// exactly as it was. No byte at or beyond the host's length is written. A
+// null handle or block is skipped.
+// Defined here because it runs once per text of every listed entry (2,304
+// times for 256 GenTL devices): a call into another unit costs as much as
+// the rule's own work.
 inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString) {
     HostStringBlock* block = BlockOf(hString);
     if (block == nullptr) {
