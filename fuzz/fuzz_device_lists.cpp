@@ -14,6 +14,7 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "debug_lines.h"
 #include "device_shapes.h"
 #include "fuzz_host.h"
 #include "vantoro_sim/control.h"
@@ -23,16 +24,17 @@ namespace {
 using namespace brqfuzz;
 
 struct ListExport {
+    const char* name;
     bool newLayout;
     uint32_t (*call)(int32_t* count, HostArray array);
 };
 
 const ListExport kListExports[] = {
-    {false, [](int32_t* n, HostArray a) { return BRQ_EnumDevices(1, n, a); }},
-    {true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesNew(1, n, a); }},
-    {false, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx(1, n, a, nullptr); }},
-    {true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }},
-    {true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }},
+    {"BRQ_EnumDevices", false, [](int32_t* n, HostArray a) { return BRQ_EnumDevices(1, n, a); }},
+    {"BRQ_EnumDevicesNew", true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesNew(1, n, a); }},
+    {"BRQ_EnumDevicesEx", false, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx(1, n, a, nullptr); }},
+    {"BRQ_EnumDevicesExNew", true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }},
+    {"BRQ_EnumDevicesEx2", true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }},
 };
 
 // The stand-in answers every call of this thread from the standing reply,
@@ -91,10 +93,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     array->Keep();
 
     vsim::SetStandingReply(reply);
+    DebugLines& lines = DebugLines::Caught();
+    lines.Clear();
     int32_t reported = -7;
     const uint32_t result = e.call(&reported, static_cast<HostArray>(array->handle()));
 
     if (result != status || reported != static_cast<int32_t>(count)) {
+        std::abort();
+    }
+    // The guard reports a call exactly when it changed what was written.
+    bool guardChanged = GuardCutsFill(array->before(), ReportedFor(manager, *array), kClusterSize,
+                                      std::min<uint64_t>(count, vsim::kListSlots));
+    for (std::size_t i = 0; i < filled && !guardChanged; ++i) {
+        const uint8_t* record = RecordOf(i);
+        for (const Text& t : ShapeOfRecord(record, e.newLayout).texts) {
+            const HostBlock& s = strings[i].At(t.slot);
+            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
+                                                              reinterpret_cast<const char*>(record + t.record), t.size);
+        }
+    }
+    if (!lines.OneReportIff(guardChanged, e.name)) {
         std::abort();
     }
     const uint8_t* after = array->data();

@@ -15,6 +15,7 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "debug_lines.h"
 #include "device_shapes.h"
 #include "fuzz_host.h"
 #include "fuzz_input.h"
@@ -117,6 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vsim::BeginScript();
     vsim::SetLogging(which == 1);
     vsim::SetStandingReply(reply);
+    DebugLines& lines = DebugLines::Caught();
+    lines.Clear();
     int32_t reported = -7;
     uint32_t result = 0;
     const auto handle = static_cast<HostArray>(array->handle());
@@ -129,6 +132,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     if (result != status || reported != static_cast<int32_t>(count)) {
+        std::abort();
+    }
+    // The guard reports a call exactly when it changed what was read or
+    // written.
+    bool guardChanged =
+        GuardCutsFill(array->before(), ReportedFor(manager, *array), kind.elementSize, reachable);
+    for (std::size_t k = 0; k < 3 && which == 1; ++k) {
+        const HostBlock& s = *interfaceTexts[k];
+        guardChanged = guardChanged || GuardSkipsInbound(s.before(), ReportedFor(manager, s), 64);
+    }
+    for (std::size_t i = 0; i < filled; ++i) {
+        for (std::size_t k = 0; k < kind.texts.size(); ++k) {
+            const Text& t = kind.texts[k];
+            const HostBlock& s = *strings[i * kind.texts.size() + k];
+            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
+                                                              reinterpret_cast<const char*>(recordOf(i) + t.record),
+                                                              t.size);
+        }
+    }
+    const char* const names[] = {"BRQ_EnumInterfacesByGenTL", "BRQ_EnumDevicesByGenTL", "BRQ_GIGE_IssueActionCommand"};
+    if (!lines.OneReportIff(guardChanged, names[which])) {
         std::abort();
     }
     if (which == 1) {

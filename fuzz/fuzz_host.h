@@ -22,6 +22,7 @@
 #include "brisquel.h"
 #include "fuzz_input.h"
 #include "host_rules.h"
+#include "host/memory_manager.h"
 #include "host_sim/host_memory.h"
 
 namespace brqfuzz {
@@ -143,25 +144,36 @@ enum class Manager {
     Lying,     // there, over blocks whose numbers may claim more than they hold
 };
 
+// Draws how the memory manager answers for this input, and makes the
+// library see it so.
 inline Manager DrawManager(Input& in) {
-    (void)in.draw();
-    return Manager::Absent;
+    Manager manager = Manager::Absent;
+    switch (in.draw() % 3) {
+    case 1:
+        manager = Manager::Truthful;
+        break;
+    case 2:
+        manager = Manager::Lying;
+        break;
+    default:
+        break;
+    }
+    brisquel::host::UseMemoryManagerForTesting(manager == Manager::Absent ? nullptr : &hostsim::HandleSize);
+    return manager;
 }
 
 inline Reported ReportedFor(Manager manager, const HostBlock& b) {
     return manager == Manager::Absent ? Reported{} : Reported{b.reported()};
 }
 
-// A host string of up to 80 text bytes, zero bytes allowed. Its length
-// field may also say less than the block holds; over a lying host it may
-// say more, the block may be too small for a length field, or the memory
-// manager may report less than the block has.
-inline HostBlock& DrawString(Input& in, Manager manager) {
-    const std::span<const uint8_t> text = in.bytes(in.u8() % 81);
+// A host string block holding `text`, its length field saying `length`.
+// The length field may also say less than the block holds; over a lying
+// host it may say more, the block may be too small for a length field, or
+// the memory manager may report less than the block has.
+inline HostBlock& ShapeString(Input& in, Manager manager, std::span<const uint8_t> text, uint32_t length) {
     const uint8_t shape = in.draw();
     const uint32_t amount = shape >> 3u;
     const bool lies = manager == Manager::Lying;
-    auto length = static_cast<uint32_t>(text.size());
     std::size_t bytes = 4 + text.size();
     switch (shape & 7u) {
     case 4:  // room the length field does not use
@@ -169,7 +181,7 @@ inline HostBlock& DrawString(Input& in, Manager manager) {
         break;
     case 5:  // a length the block does not hold, as from an earlier call
         if (lies) {
-            length = amount == 31 ? 0xABABABABu : length + 1 + amount;
+            length = amount == 31 ? 0xABABABABu : static_cast<uint32_t>(text.size()) + 1 + amount;
         }
         break;
     case 6:  // a block too small for the length field
@@ -194,6 +206,12 @@ inline HostBlock& DrawString(Input& in, Manager manager) {
     }
     b.Keep();
     return b;
+}
+
+// A host string of up to 80 text bytes, zero bytes allowed, shaped as above.
+inline HostBlock& DrawString(Input& in, Manager manager) {
+    const std::span<const uint8_t> text = in.bytes(in.u8() % 81);
+    return ShapeString(in, manager, text, static_cast<uint32_t>(text.size()));
 }
 
 // A host array block for `capacity` elements of `stride` bytes, its count

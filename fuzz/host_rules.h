@@ -80,4 +80,44 @@ inline uint64_t UsableCapacity(const uint8_t* block, Reported reported, std::siz
     return count;
 }
 
+// Whether the guard changes what a call does with a block, and so reports
+// it: a string block too small for its length field, a text that would go
+// out or be read in but for a block that does not hold its length, an array
+// block too small for its count, or a fill that the block's real size cuts
+// short of where the count field and the `reached` entries would take it.
+// Never without a memory manager.
+inline bool GuardSkipsOutbound(const uint8_t* before, Reported reported, const char* field, std::size_t fieldSize) {
+    if (!reported) {
+        return false;
+    }
+    if (*reported < 4) {
+        return true;
+    }
+    const uint32_t length = LengthField(before);
+    return FieldText(field, fieldSize) <= length && *reported - 4 < length;
+}
+
+inline bool GuardSkipsInbound(const uint8_t* block, Reported reported, std::size_t fieldSize) {
+    if (!reported) {
+        return false;
+    }
+    if (*reported < 4) {
+        return true;
+    }
+    const uint32_t length = LengthField(block);
+    return length < fieldSize && *reported - 4 < length;
+}
+
+inline bool GuardCutsFill(const uint8_t* block, Reported reported, std::size_t elementSize, uint64_t reached) {
+    if (!reported) {
+        return false;
+    }
+    if (*reported < 8) {
+        return true;
+    }
+    uint64_t claimed = 0;
+    std::memcpy(&claimed, block, 8);
+    return std::min(reached, claimed) > UsableCapacity(block, reported, elementSize);
+}
+
 }  // namespace brqfuzz
