@@ -1,20 +1,25 @@
 // Host cluster to device record and record to host element, both layouts,
 // against the layout tables: arbitrary numbers and transport types, host
 // strings of any length with zero bytes anywhere, and records whose text
-// fields hold no zero byte at all.
+// fields hold no zero byte at all; without a memory manager, with a
+// truthful one, and with one over blocks whose length fields lie.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "debug_lines.h"
 #include "device/device_conversions.h"
 #include "device_shapes.h"
 #include "fuzz_host.h"
+#include "host/host_guard.h"
 #include "host_rules.h"
 
 namespace {
 
 using namespace brqfuzz;
+
+constexpr const char* kCaller = "fuzz_device_conversion";
 
 uint32_t Transport(Input& in) {
     const uint8_t pick = in.u8();
@@ -22,38 +27,47 @@ uint32_t Transport(Input& in) {
     return pick % 4 == 0 ? raw : (pick % 4 == 1 ? 4u : 1u);
 }
 
-void ClusterToRecord(Input& in, bool newLayout) {
+void ClusterToRecord(Input& in, bool newLayout, Manager manager) {
     alignas(8) uint8_t cluster[kClusterSize];
     in.fill(cluster, kClusterSize);
     const uint32_t transport = Transport(in);
     std::memcpy(cluster + 12, &transport, 4);
     const Shape& shape = ShapeOf(newLayout, transport);
     ClusterStrings strings;
-    strings.Fill(in, cluster, shape, Manager::Absent);
+    strings.Fill(in, cluster, shape, manager);
     alignas(8) uint8_t clusterBefore[kClusterSize];
     std::memcpy(clusterBefore, cluster, kClusterSize);
 
-    vantoro::DeviceInfo record =
-        newLayout ? brisquel::device::HostClusterNewToDeviceInfo(*reinterpret_cast<HostDeviceClusterNew*>(cluster))
-                  : brisquel::device::HostClusterToDeviceInfo(*reinterpret_cast<HostDeviceCluster*>(cluster));
+    vantoro::DeviceInfo record;
+    {
+        brisquel::host::HostGuard guard(kCaller, "pDeviceCluster");
+        record = newLayout ? brisquel::device::HostClusterNewToDeviceInfo(
+                                 *reinterpret_cast<HostDeviceClusterNew*>(cluster), guard.engaged())
+                           : brisquel::device::HostClusterToDeviceInfo(*reinterpret_cast<HostDeviceCluster*>(cluster),
+                                                                       guard.engaged());
+    }
 
     uint8_t expected[kRecordSize] = {};
     for (const Move& m : shape.moves) {
         std::memcpy(expected + m.record, cluster + m.host, m.length);
     }
+    bool guardChanged = false;
     for (const Text& t : shape.texts) {
         const HostBlock& s = strings.At(t.slot);
-        ExpectInbound(s.data(), Reported{}, t.size, reinterpret_cast<char*>(expected + t.record));
+        const Reported reported = ReportedFor(manager, s);
+        ExpectInbound(s.before(), reported, t.size, reinterpret_cast<char*>(expected + t.record));
+        guardChanged = guardChanged || GuardSkipsInbound(s.before(), reported, t.size);
         if (!s.Unchanged()) {
             std::abort();  // an inbound text is only read
         }
     }
-    if (std::memcmp(&record, expected, kRecordSize) != 0 || std::memcmp(cluster, clusterBefore, kClusterSize) != 0) {
+    if (std::memcmp(&record, expected, kRecordSize) != 0 || std::memcmp(cluster, clusterBefore, kClusterSize) != 0 ||
+        !DebugLines::Caught().OneReportIff(guardChanged, kCaller)) {
         std::abort();
     }
 }
 
-void RecordToElement(Input& in, bool newLayout) {
+void RecordToElement(Input& in, bool newLayout, Manager manager) {
     vantoro::DeviceInfo record;
     in.fill(&record, sizeof record);  // text fields without any zero byte included
     record.stHeader.nTLayerType = Transport(in);
@@ -61,16 +75,29 @@ void RecordToElement(Input& in, bool newLayout) {
     in.fill(element, kClusterSize);
     const Shape& shape = ShapeOfRecord(reinterpret_cast<const uint8_t*>(&record), newLayout);
     ClusterStrings strings;
-    strings.Fill(in, element, shape, Manager::Absent);
+    strings.Fill(in, element, shape, manager);
     uint8_t before[kClusterSize];
     std::memcpy(before, element, kClusterSize);
 
-    if (newLayout) {
-        brisquel::device::DeviceInfoToHostClusterNew(record, *reinterpret_cast<HostDeviceClusterNew*>(element));
-    } else {
-        brisquel::device::DeviceInfoToHostCluster(record, *reinterpret_cast<HostDeviceCluster*>(element));
+    {
+        brisquel::host::HostGuard guard(kCaller, "pDeviceCluster");
+        if (newLayout) {
+            brisquel::device::DeviceInfoToHostClusterNew(record, *reinterpret_cast<HostDeviceClusterNew*>(element),
+                                                         guard.engaged());
+        } else {
+            brisquel::device::DeviceInfoToHostCluster(record, *reinterpret_cast<HostDeviceCluster*>(element),
+                                                      guard.engaged());
+        }
     }
-    if (!ElementIsSound(reinterpret_cast<const uint8_t*>(&record), element, before, shape, strings, Manager::Absent)) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+    bool guardChanged = false;
+    for (const Text& t : shape.texts) {
+        const HostBlock& s = strings.At(t.slot);
+        guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
+                                                          reinterpret_cast<const char*>(bytes + t.record), t.size);
+    }
+    if (!ElementIsSound(bytes, element, before, shape, strings, manager) ||
+        !DebugLines::Caught().OneReportIff(guardChanged, kCaller)) {
         std::abort();
     }
 }
@@ -79,13 +106,15 @@ void RecordToElement(Input& in, bool newLayout) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Pool().Reset();
+    DebugLines::Caught().Clear();
     Input in(data, size);
     const uint8_t choice = in.u8();
     const bool newLayout = (choice & 2) != 0;
+    const Manager manager = DrawManager(in);
     if ((choice & 1) == 0) {
-        ClusterToRecord(in, newLayout);
+        ClusterToRecord(in, newLayout, manager);
     } else {
-        RecordToElement(in, newLayout);
+        RecordToElement(in, newLayout, manager);
     }
     return 0;
 }
