@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "brisquel.h"
+#include "host_sim/host_memory.h"
 #include "vantoro_sim/control.h"
 
 namespace brqbench {
@@ -20,34 +22,43 @@ void Text(char (&field)[N], const std::string& s) {
     std::memcpy(field, s.data(), std::min(s.size(), N - 1));
 }
 
+// Host memory as LabVIEW's memory manager hands it out, and as brq's does:
+// heap blocks of their exact size.
+constexpr hostsim::Placement kHostPlacement = hostsim::Placement::Heap;
+
 // A host array of `count` elements of `stride` bytes, each with `slots`
 // string handles from byte `firstSlot` on, every string `textLength` bytes.
 struct HostList {
-    std::vector<uint64_t> block;
-    std::vector<std::vector<uint64_t>> strings;
-    std::vector<HostStringBlock*> blocks;
-    HostArrayBlock* array = nullptr;
+    hostsim::Array array;
+    std::vector<std::unique_ptr<hostsim::String>> strings;
     uint32_t length;
 
     HostList(std::size_t count, std::size_t stride, std::size_t firstSlot, std::size_t slots, uint32_t textLength)
-        : block((8 + count * stride + 7) / 8), length(textLength) {
-        array = reinterpret_cast<HostArrayBlock*>(block.data());
-        array->nCapacity = count;
-        strings.resize(count * slots, std::vector<uint64_t>((4 + textLength + 7) / 8));
-        blocks.resize(strings.size());
-        for (std::size_t i = 0; i < strings.size(); ++i) {
-            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
-            HostString h = &blocks[i];
-            const std::size_t at = 8 + (i / slots) * stride + firstSlot + 8 * (i % slots);
-            std::memcpy(reinterpret_cast<uint8_t*>(block.data()) + at, &h, sizeof h);
+        : array(count, stride, 0, kHostPlacement), length(textLength) {
+        for (std::size_t i = 0; i < count * slots; ++i) {
+            strings.push_back(std::make_unique<hostsim::String>(textLength, '\0', kHostPlacement));
+            HostString h = strings.back()->handle();
+            std::memcpy(array.element(i / slots) + firstSlot + 8 * (i % slots), &h, sizeof h);
         }
-        Resize();
     }
-    HostArray handle() { return &array; }
+    HostArray handle() { return array.handle(); }
     // The host sizes its strings before each call, as LabVIEW does.
     void Resize() {
-        for (HostStringBlock* b : blocks) {
-            b->cnt = length;
+        for (const auto& s : strings) {
+            s->ClaimLength(length);
+        }
+    }
+};
+
+// Host strings holding `texts`, each in the cluster slot beside it.
+struct HostTexts {
+    std::vector<std::unique_ptr<hostsim::String>> strings;
+
+    HostTexts(std::initializer_list<const char*> texts, std::initializer_list<HostString*> slots) {
+        auto slot = slots.begin();
+        for (const char* text : texts) {
+            strings.push_back(std::make_unique<hostsim::String>(text, kHostPlacement));
+            **slot++ = strings.back()->handle();
         }
     }
 };
@@ -68,11 +79,7 @@ public:
 template <typename Entry>
 std::unique_ptr<vsim::Reply> ListOf(const std::vector<Entry>& entries) {
     auto reply = std::make_unique<vsim::Reply>();
-    reply->fillList = true;
-    reply->listCount = static_cast<uint32_t>(entries.size());
-    for (std::size_t i = 0; i < entries.size() && i < vsim::kListSlots; ++i) {
-        reply->listEntries[i] = &entries[i];
-    }
+    reply->SetList(static_cast<uint32_t>(entries.size()), [&](std::size_t i) { return &entries[i]; });
     return reply;
 }
 

@@ -17,6 +17,7 @@
 namespace {
 
 using brqbench::HostList;
+using brqbench::HostTexts;
 using brqbench::ListOf;
 using brqbench::Scripted;
 using brqbench::Text;
@@ -68,7 +69,7 @@ void BM_Enum256_BRQ_EnumDevicesEx2(benchmark::State& state) {
     const auto cameras = Cameras();
     Scripted script(*ListOf(cameras));
     HostList host = NewDeviceArray();
-    HostArray handle = &host.array;
+    HostArray handle = host.handle();
     int32_t count = 0;
     for (auto _ : state) {
         host.Resize();
@@ -80,30 +81,19 @@ void BM_Enum256_BRQ_EnumDevicesEx2(benchmark::State& state) {
 
 // One GigE cluster as the host holds it, and the record it converts to.
 struct OneCluster {
-    std::vector<std::vector<uint64_t>> strings;
-    std::vector<HostStringBlock*> blocks;
     HostDeviceCluster cluster{};
-    DeviceInfo record{};
+    DeviceInfo record = Cameras()[7];
+    HostTexts texts{{record.stSpecialInfo.stGigEInfo.chManfacName, record.stSpecialInfo.stGigEInfo.chModelName,
+                     record.stSpecialInfo.stGigEInfo.chDeviceVersion,
+                     record.stSpecialInfo.stGigEInfo.chManufacturerSpecificInfo,
+                     record.stSpecialInfo.stGigEInfo.chSerialNumber, record.stSpecialInfo.stGigEInfo.chUserDefinedName},
+                    {&cluster.stGigE.chManfacName, &cluster.stGigE.chModelName, &cluster.stGigE.chDeviceVersion,
+                     &cluster.stGigE.chManufacturerSpecificInfo, &cluster.stGigE.chSerialNumber,
+                     &cluster.stGigE.chUserDefinedName}};
 
     OneCluster() {
-        const std::vector<DeviceInfo> cameras = Cameras();
-        record = cameras[7];
-        const auto& g = record.stSpecialInfo.stGigEInfo;
-        const char* texts[6] = {g.chManfacName, g.chModelName, g.chDeviceVersion, g.chManufacturerSpecificInfo,
-                                g.chSerialNumber, g.chUserDefinedName};
-        HostString* slots[6] = {&cluster.stGigE.chManfacName, &cluster.stGigE.chModelName,
-                                &cluster.stGigE.chDeviceVersion, &cluster.stGigE.chManufacturerSpecificInfo,
-                                &cluster.stGigE.chSerialNumber, &cluster.stGigE.chUserDefinedName};
         std::memcpy(&cluster.stHeader, &record.stHeader, 32);
-        cluster.stGigE.nCurrentIp = g.nCurrentIp;
-        strings.resize(6, std::vector<uint64_t>(9));
-        blocks.resize(6);
-        for (std::size_t i = 0; i < 6; ++i) {
-            blocks[i] = reinterpret_cast<HostStringBlock*>(strings[i].data());
-            blocks[i]->cnt = static_cast<uint32_t>(std::strlen(texts[i]));
-            std::memcpy(reinterpret_cast<uint8_t*>(blocks[i]) + 4, texts[i], blocks[i]->cnt);
-            *slots[i] = &blocks[i];
-        }
+        cluster.stGigE.nCurrentIp = record.stSpecialInfo.stGigEInfo.nCurrentIp;
     }
 };
 

@@ -18,6 +18,7 @@
 namespace {
 
 using brqbench::HostList;
+using brqbench::HostTexts;
 using brqbench::ListOf;
 using brqbench::Scripted;
 using brqbench::Text;
@@ -91,19 +92,11 @@ void BM_GenTLEnum256_BRQ_EnumDevicesByGenTL(benchmark::State& state) {
     const auto devices = Devices();
     Scripted script(*ListOf(devices));
     HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64);
-    HostArray handle = &host.array;
+    HostArray handle = host.handle();
     // The interface cluster as the interface enumeration filled it.
     HostGenTLInterfaceCluster itf{};
-    const char* texts[3] = {"sim-if-0:eth0", "GEV", "Simulated GigE interface"};
-    HostString* slots[3] = {&itf.chInterfaceID, &itf.chTLType, &itf.chDisplayName};
-    std::vector<std::vector<uint64_t>> storage(3, std::vector<uint64_t>(9));
-    std::vector<HostStringBlock*> blocks(3);
-    for (std::size_t k = 0; k < 3; ++k) {
-        blocks[k] = reinterpret_cast<HostStringBlock*>(storage[k].data());
-        blocks[k]->cnt = static_cast<uint32_t>(std::strlen(texts[k]));
-        std::memcpy(reinterpret_cast<uint8_t*>(blocks[k]) + 4, texts[k], blocks[k]->cnt);
-        *slots[k] = &blocks[k];
-    }
+    const HostTexts texts({"sim-if-0:eth0", "GEV", "Simulated GigE interface"},
+                          {&itf.chInterfaceID, &itf.chTLType, &itf.chDisplayName});
     int32_t count = 0;
     for (auto _ : state) {
         host.Resize();
@@ -144,7 +137,7 @@ void BM_Action256_BRQ_GIGE_IssueActionCommand(benchmark::State& state) {
     const auto answers = Answers();
     Scripted script(*ResultsOf(answers));
     HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16);
-    HostArray handle = &host.array;
+    HostArray handle = host.handle();
     HostActionCmdCluster cmd = Command();
     int32_t count = 0;
     for (auto _ : state) {
