@@ -78,8 +78,12 @@ public:
 // A reply whose list holds every entry of `entries`.
 template <typename Entry>
 std::unique_ptr<vsim::Reply> ListOf(const std::vector<Entry>& entries) {
+    std::vector<const Entry*> slots;
+    for (const Entry& entry : entries) {
+        slots.push_back(&entry);
+    }
     auto reply = std::make_unique<vsim::Reply>();
-    reply->SetList(static_cast<uint32_t>(entries.size()), [&](std::size_t i) { return &entries[i]; });
+    reply->SetList(static_cast<uint32_t>(entries.size()), slots);
     return reply;
 }
 

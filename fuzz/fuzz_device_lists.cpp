@@ -72,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static vsim::Reply reply;
     reply = vsim::Reply{};
     reply.status = status;
-    reply.SetList(count, RecordOf);
+    static std::vector<const void*> slots;
+    slots.resize(std::min<std::size_t>(count, vsim::kListSlots));
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        slots[i] = RecordOf(i);
+    }
+    reply.SetList(count, slots);
 
     const HostArrayDraw drawn = DrawArray(in, manager, capacity, kClusterSize);
     HostBlock* const array = drawn.block.get();

@@ -75,7 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         reply.results = records.data();
         reachable = count;
     } else {
-        reply.SetList(count, recordOf);
+        static std::vector<const void*> slots;
+        slots.resize(std::min<std::size_t>(count, vsim::kListSlots));
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            slots[i] = recordOf(i);
+        }
+        reply.SetList(count, slots);
         if (nullAt < reachable && (choice & 0x40) != 0) {
             reply.listEntries[nullAt] = nullptr;
             reachable = nullAt;

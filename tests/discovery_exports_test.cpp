@@ -69,11 +69,7 @@ struct DeviceArray {
 vsim::Reply ListReply(uint32_t status, uint32_t count, const std::vector<const DeviceInfo*>& devices) {
     vsim::Reply reply;
     reply.status = status;
-    reply.fillList = true;
-    reply.listCount = count;
-    for (std::size_t i = 0; i < devices.size() && i < vsim::kListSlots; ++i) {
-        reply.listEntries[i] = devices[i];
-    }
+    reply.SetList(count, devices);
     return reply;
 }
 

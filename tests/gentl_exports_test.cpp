@@ -79,11 +79,7 @@ struct HostList {
 vsim::Reply ListReply(uint32_t status, uint32_t count, const std::vector<const void*>& entries) {
     vsim::Reply reply;
     reply.status = status;
-    reply.fillList = true;
-    reply.listCount = count;
-    for (std::size_t i = 0; i < entries.size() && i < vsim::kListSlots; ++i) {
-        reply.listEntries[i] = entries[i];
-    }
+    reply.SetList(count, entries);
     return reply;
 }
 

@@ -45,13 +45,18 @@ struct Reply {
     const void* listEntries[kListSlots] = {};
 
     // Makes this a list reply: the library reports `count` entries and
-    // leaves entryAt(i) in each slot i below the count and the list's size.
-    template <typename EntryAt>
-    void SetList(uint32_t count, EntryAt&& entryAt) {
+    // leaves `entries` (pointers, at most kListSlots of them) in its first
+    // slots, whatever the count says; the other slots stay null.
+    template <typename Entries>
+    void SetList(uint32_t count, const Entries& entries) {
         fillList = true;
         listCount = count;
-        for (std::size_t i = 0; i < count && i < kListSlots; ++i) {
-            listEntries[i] = entryAt(i);
+        std::size_t i = 0;
+        for (const auto* entry : entries) {
+            if (i == kListSlots) {
+                break;
+            }
+            listEntries[i++] = entry;
         }
     }
 
