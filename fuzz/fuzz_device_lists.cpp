@@ -106,20 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
-    // The guard reports a call exactly when it changed what was written.
-    bool guardChanged = GuardCutsFill(array->before(), ReportedFor(manager, *array), kClusterSize,
-                                      std::min<uint64_t>(count, vsim::kListSlots));
-    for (std::size_t i = 0; i < filled && !guardChanged; ++i) {
-        const uint8_t* record = RecordOf(i);
-        for (const Text& t : ShapeOfRecord(record, e.newLayout).texts) {
-            const HostBlock& s = strings[i].At(t.slot);
-            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
-                                                              reinterpret_cast<const char*>(record + t.record), t.size);
-        }
-    }
-    if (!lines.OneReportIff(guardChanged, e.name)) {
-        std::abort();
-    }
     const uint8_t* after = array->data();
     const uint8_t* before = array->before();
     const std::size_t untouchedFrom = array->size() < 8 ? 0 : 8 + filled * kClusterSize;
@@ -127,12 +113,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
         std::abort();  // the count field, and what lies past the filled elements, are never written
     }
+    // The guard reports a call exactly when it changed what was written.
+    bool guardChanged = GuardCutsFill(array->before(), ReportedFor(manager, *array), kClusterSize,
+                                      std::min<uint64_t>(count, vsim::kListSlots));
     for (std::size_t i = 0; i < filled; ++i) {
         const std::size_t at = 8 + i * kClusterSize;
         const uint8_t* record = RecordOf(i);
-        if (!ElementIsSound(record, after + at, before + at, ShapeOfRecord(record, e.newLayout), strings[i], manager)) {
+        const Shape& shape = ShapeOfRecord(record, e.newLayout);
+        if (!ElementIsSound(record, after + at, before + at, shape, strings[i], manager)) {
             std::abort();
         }
+        for (const Text& t : shape.texts) {
+            const HostBlock& s = strings[i].At(t.slot);
+            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
+                                                              reinterpret_cast<const char*>(record + t.record), t.size);
+        }
+    }
+    if (!lines.OneReportIff(guardChanged, e.name)) {
+        std::abort();
     }
     return 0;
 }

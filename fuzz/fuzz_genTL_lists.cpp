@@ -41,6 +41,7 @@ const Kind kDevice{sizeof(vantoro::GenTLDeviceInfo), 112,
                     {384, 64, 48}, {448, 64, 56}, {512, 64, 64}},
                    {{576, 72, 4}, {580, 76, 32}}};
 const Kind kResult{sizeof(vantoro::ActionCmdResult), 32, {{0, 16, 0}}, {{16, 8, 4}, {20, 12, 16}}};
+constexpr std::size_t kMaxElementSize = 112;
 
 }  // namespace
 
@@ -63,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static std::vector<uint8_t> records;
     records.resize(std::max<std::size_t>(distinct, 1) * kind.recordSize);
     in.fill(records.data(), distinct * kind.recordSize);
-    auto recordOf = [&](std::size_t i) { return records.data() + (results ? i : i % distinct) * kind.recordSize; };
+    // Entry i of the list, the distinct records over and over.
+    static std::vector<const uint8_t*> entries;
+    entries.resize(results ? count : std::min<std::size_t>(count, vsim::kListSlots));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = records.data() + (results ? i : i % distinct) * kind.recordSize;
+    }
+    auto recordOf = [&](std::size_t i) { return entries[i]; };
 
     static vsim::Reply reply;
     reply = vsim::Reply{};
@@ -75,12 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         reply.results = records.data();
         reachable = count;
     } else {
-        static std::vector<const void*> slots;
-        slots.resize(std::min<std::size_t>(count, vsim::kListSlots));
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            slots[i] = recordOf(i);
-        }
-        reply.SetList(count, slots);
+        reply.SetList(count, entries);
         if (nullAt < reachable && (choice & 0x40) != 0) {
             reply.listEntries[nullAt] = nullptr;
             reachable = nullAt;
@@ -94,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t filled = std::min<uint64_t>(reachable, usable);
     static std::vector<HostBlock*> strings;  // element i's text k at i * texts + k
     strings.resize(filled * kind.texts.size());
+    const HostString untouchable = Untouchable();
     for (std::size_t i = 0; i < room; ++i) {
         uint8_t* element = array->data() + 8 + i * kind.elementSize;
         in.fill(element, kind.elementSize);
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 s = &DrawString(in, manager);
                 PutHandle(element + kind.texts[k].slot, s->handle());
             } else {
-                PutHandle(element + kind.texts[k].slot, Untouchable());
+                PutHandle(element + kind.texts[k].slot, untouchable);
             }
         }
     }
@@ -147,19 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const HostBlock& s = *interfaceTexts[k];
         guardChanged = guardChanged || GuardSkipsInbound(s.before(), ReportedFor(manager, s), 64);
     }
-    for (std::size_t i = 0; i < filled; ++i) {
-        for (std::size_t k = 0; k < kind.texts.size(); ++k) {
-            const Text& t = kind.texts[k];
-            const HostBlock& s = *strings[i * kind.texts.size() + k];
-            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
-                                                              reinterpret_cast<const char*>(recordOf(i) + t.record),
-                                                              t.size);
-        }
-    }
-    const char* const names[] = {"BRQ_EnumInterfacesByGenTL", "BRQ_EnumDevicesByGenTL", "BRQ_GIGE_IssueActionCommand"};
-    if (!lines.OneReportIff(guardChanged, names[which])) {
-        std::abort();
-    }
+
     if (which == 1) {
         if (vsim::CallCount() != 1) {
             std::abort();
@@ -180,24 +171,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
         std::abort();  // the count field, and what lies past the filled elements, are never written
     }
-    static std::vector<uint8_t> expected;
     for (std::size_t i = 0; i < filled; ++i) {
         const std::size_t at = 8 + i * kind.elementSize;
-        expected.assign(before + at, before + at + kind.elementSize);
+        uint8_t expected[kMaxElementSize];
+        std::memcpy(expected, before + at, kind.elementSize);
         for (const Move& m : kind.moves) {
-            std::memcpy(expected.data() + m.host, recordOf(i) + m.record, m.length);
+            std::memcpy(expected + m.host, recordOf(i) + m.record, m.length);
         }
-        if (std::memcmp(after + at, expected.data(), kind.elementSize) != 0) {
+        if (std::memcmp(after + at, expected, kind.elementSize) != 0) {
             std::abort();
         }
         for (std::size_t k = 0; k < kind.texts.size(); ++k) {
             const Text& t = kind.texts[k];
             const HostBlock& s = *strings[i * kind.texts.size() + k];
-            if (!HoldsOutbound(s, ReportedFor(manager, s), reinterpret_cast<const char*>(recordOf(i) + t.record),
-                               t.size)) {
+            const Reported reported = ReportedFor(manager, s);
+            const auto* field = reinterpret_cast<const char*>(recordOf(i) + t.record);
+            if (!HoldsOutbound(s, reported, field, t.size)) {
                 std::abort();
             }
+            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), reported, field, t.size);
         }
+    }
+    const char* const names[] = {"BRQ_EnumInterfacesByGenTL", "BRQ_EnumDevicesByGenTL", "BRQ_GIGE_IssueActionCommand"};
+    if (!lines.OneReportIff(guardChanged, names[which])) {
+        std::abort();
     }
     return 0;
 }

@@ -1,8 +1,8 @@
-// Host memory for the fuzzers: host_sim blocks, kept from one input to the
-// next. Making a thousand host strings anew for every input cost far more
-// than the exports' own work; a block handed out again costs nothing. Each
-// block is a heap block of exactly the bytes the input asks for, so the
-// address sanitizer reports a byte read or written past it.
+// Host memory for the fuzzers: host_sim blocks, each a heap block of exactly
+// the bytes the input asks for, so that the address sanitizer reports a
+// byte read or written past it. Making a thousand host strings anew for
+// every input cost far more than the exports' own work, so string blocks
+// are kept from one input to the next and handed out again.
 //
 // The input also draws how the host's memory manager answers: not at all,
 // truthfully over numbers that tell the truth, or over blocks whose length
@@ -123,9 +123,7 @@ inline HostPool& Pool() {
 }
 
 // A string handle that faults when touched: for strings the call must
-// leave alone without even looking at them. Kept for the whole run: a
-// fenced block released at exit would go back to a thread's mapping cache
-// that is already gone.
+// leave alone without even looking at them. One for the whole run.
 inline HostString Untouchable() {
     static const hostsim::Block* const fence = new hostsim::Block(0, hostsim::Placement::Fenced);
     return reinterpret_cast<HostString>(fence->data());
@@ -133,6 +131,16 @@ inline HostString Untouchable() {
 
 inline bool SameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
     return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+inline bool AllZero(const uint8_t* p, std::size_t n) {
+    static const uint8_t zeros[512] = {};
+    for (std::size_t k = 0; k < n; k += sizeof zeros) {
+        if (std::memcmp(p + k, zeros, std::min(n - k, sizeof zeros)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 inline void PutHandle(uint8_t* slot, void* handle) { std::memcpy(slot, &handle, sizeof handle); }
@@ -219,13 +227,10 @@ inline HostBlock& DrawString(Input& in, Manager manager) {
 // element; over a lying host its count may claim more (also with the upper
 // four bytes a LabVIEW VI leaves as alignment), the block may be too small
 // for the count itself, or the memory manager may report less than it has.
-// The elements are the caller's to write, `room` of them.
-//
-// An array block ends at a no-access page, so that an element written or
-// read past it faults; host_sim hands such pages out again from the
-// thread's cache, where a heap block of this size would cost fresh pages
-// for every input. A block too small for its count field is an exact heap
-// block instead, so that reading the count at all is reported.
+// The elements are the caller's to write, `room` of them. The block lives
+// as long as the draw: array sizes are too many to keep one of each, and
+// one block made and one freed per input keeps libFuzzer's count of
+// allocations even.
 struct HostArrayDraw {
     std::unique_ptr<HostBlock> block;
     uint64_t room = 0;
@@ -251,7 +256,7 @@ inline HostArrayDraw DrawArray(Input& in, Manager manager, uint64_t capacity, st
     const std::size_t bytes = 8 + static_cast<std::size_t>(capacity) * stride + extra;
     static std::vector<uint8_t> before;
     before.resize(std::max(before.size(), bytes));
-    array.block = std::make_unique<HostBlock>(bytes, hostsim::Placement::Fenced, before.data());
+    array.block = std::make_unique<HostBlock>(bytes, hostsim::Placement::Heap, before.data());
     array.room = capacity;
     HostBlock& b = *array.block;
     std::memcpy(b.data(), &count, 8);
@@ -276,10 +281,8 @@ inline bool HoldsOutbound(const HostBlock& s, Reported reported, const char* fie
     if (LengthField(after) != text || !SameBytes(after + 4, reinterpret_cast<const uint8_t*>(field), text)) {
         return false;
     }
-    for (std::size_t i = text; i < oldLength; ++i) {
-        if (after[4 + i] != 0) {
-            return false;
-        }
+    if (!AllZero(after + 4 + text, oldLength - text)) {
+        return false;
     }
     const std::size_t rest = 4 + std::size_t{oldLength};
     return SameBytes(after + rest, s.before() + rest, s.size() - rest);

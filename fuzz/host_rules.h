@@ -18,12 +18,10 @@ namespace brqfuzz {
 // The memory manager's answer for a block; none without a memory manager.
 using Reported = std::optional<std::size_t>;
 
+// A fixed field's text: up to its first zero byte, or all of it.
 inline std::size_t FieldText(const char* field, std::size_t fieldSize) {
-    std::size_t n = 0;
-    while (n < fieldSize && field[n] != '\0') {
-        ++n;
-    }
-    return n;
+    const void* zero = std::memchr(field, 0, fieldSize);
+    return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - field) : fieldSize;
 }
 
 inline uint32_t LengthField(const uint8_t* block) {
