@@ -68,32 +68,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const uint8_t t = in.u8();
         r.stHeader.nTLayerType = t % 3 == 0 ? 1u : (t % 3 == 1 ? 4u : r.stHeader.nTLayerType);
     }
-    auto RecordOf = [&](std::size_t i) { return reinterpret_cast<const uint8_t*>(&records[i % records.size()]); };
+    // Entry i of the list, the distinct records over and over.
+    static std::vector<const uint8_t*> entries;
+    entries.resize(std::min<std::size_t>(count, vsim::kListSlots));
+    for (std::size_t i = 0, r = 0; i < entries.size(); ++i, r = r + 1 == records.size() ? 0 : r + 1) {
+        entries[i] = reinterpret_cast<const uint8_t*>(&records[r]);
+    }
+    auto RecordOf = [&](std::size_t i) { return entries[i]; };
     static vsim::Reply reply;
     reply = vsim::Reply{};
     reply.status = status;
-    static std::vector<const void*> slots;
-    slots.resize(std::min<std::size_t>(count, vsim::kListSlots));
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        slots[i] = RecordOf(i);
-    }
-    reply.SetList(count, slots);
+    reply.SetList(count, entries);
 
     const HostArrayDraw drawn = DrawArray(in, manager, capacity, kClusterSize);
-    HostBlock* const array = drawn.block.get();
+    HostBlock* const array = drawn.block;
     const uint64_t room = drawn.room;
     const uint64_t usable = UsableCapacity(array->data(), ReportedFor(manager, *array), kClusterSize);
     const std::size_t filled = std::min<uint64_t>({count, vsim::kListSlots, usable});
     static std::vector<ClusterStrings> strings;
     strings.resize(filled);
-    for (std::size_t i = 0; i < room; ++i) {
+    for (std::size_t i = 0; i < filled; ++i) {
         uint8_t* element = array->data() + 8 + i * kClusterSize;
         in.fill(element, kClusterSize);
-        if (i < filled) {
-            strings[i].Fill(in, element, ShapeOfRecord(RecordOf(i), e.newLayout), manager);
-        } else {
-            ClusterStrings::FillUntouchable(element);
-        }
+        strings[i].Fill(in, element, ShapeOfRecord(RecordOf(i), e.newLayout), manager);
+    }
+    // The elements past those the call may fill: nothing of them is read.
+    uint8_t untouched[kClusterSize];
+    std::memset(untouched, 0xEE, kClusterSize);
+    ClusterStrings::FillUntouchable(untouched);
+    for (std::size_t i = filled; i < room; ++i) {
+        std::memcpy(array->data() + 8 + i * kClusterSize, untouched, kClusterSize);
     }
     array->Keep();
 

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Entry i of the list, the distinct records over and over.
     static std::vector<const uint8_t*> entries;
     entries.resize(results ? count : std::min<std::size_t>(count, vsim::kListSlots));
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i] = records.data() + (results ? i : i % distinct) * kind.recordSize;
+    for (std::size_t i = 0, r = 0; i < entries.size(); ++i, r = r + 1 == distinct ? 0 : r + 1) {
+        entries[i] = records.data() + (results ? i : r) * kind.recordSize;
     }
     auto recordOf = [&](std::size_t i) { return entries[i]; };
 
@@ -90,25 +90,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     const HostArrayDraw drawn = DrawArray(in, manager, capacity, kind.elementSize);
-    HostBlock* const array = drawn.block.get();
+    HostBlock* const array = drawn.block;
     const uint64_t room = drawn.room;
     const uint64_t usable = UsableCapacity(array->data(), ReportedFor(manager, *array), kind.elementSize);
     const std::size_t filled = std::min<uint64_t>(reachable, usable);
     static std::vector<HostBlock*> strings;  // element i's text k at i * texts + k
     strings.resize(filled * kind.texts.size());
-    const HostString untouchable = Untouchable();
-    for (std::size_t i = 0; i < room; ++i) {
+    for (std::size_t i = 0; i < std::min<uint64_t>(filled, room); ++i) {
         uint8_t* element = array->data() + 8 + i * kind.elementSize;
         in.fill(element, kind.elementSize);
         for (std::size_t k = 0; k < kind.texts.size(); ++k) {
-            if (i < filled) {
-                HostBlock*& s = strings[i * kind.texts.size() + k];
-                s = &DrawString(in, manager);
-                PutHandle(element + kind.texts[k].slot, s->handle());
-            } else {
-                PutHandle(element + kind.texts[k].slot, untouchable);
-            }
+            HostBlock*& s = strings[i * kind.texts.size() + k];
+            s = &DrawString(in, manager);
+            PutHandle(element + kind.texts[k].slot, s->handle());
         }
+    }
+    // The elements past those the call may fill: nothing of them is read.
+    uint8_t untouched[kMaxElementSize];
+    std::memset(untouched, 0xEE, kind.elementSize);
+    for (const Text& t : kind.texts) {
+        PutHandle(untouched + t.slot, Untouchable());
+    }
+    for (std::size_t i = filled; i < room; ++i) {
+        std::memcpy(array->data() + 8 + i * kind.elementSize, untouched, kind.elementSize);
     }
     array->Keep();
 

@@ -111,10 +111,34 @@ public:
         }
     }
 
+    // An array block of exactly `bytes` bytes, reported truthfully, for one
+    // input. The last few sizes are kept: an input's mutations mostly keep
+    // its array's size, and a heap block of that size made anew would come
+    // from fresh pages once the sanitizer's quarantine holds the old one.
+    // Past the bound the oldest is freed as the new one is made, so that an
+    // input allocates no more than it frees.
+    HostBlock& TakeArray(std::size_t bytes) {
+        for (std::size_t i = 0; i < arrays_.size(); ++i) {
+            if (arrays_[i]->size() == bytes) {
+                std::rotate(arrays_.begin() + static_cast<std::ptrdiff_t>(i),
+                            arrays_.begin() + static_cast<std::ptrdiff_t>(i) + 1, arrays_.end());
+                arrays_.back()->ReportTruthfully();
+                return *arrays_.back();
+            }
+        }
+        if (arrays_.size() == kKeptArrays) {
+            arrays_.erase(arrays_.begin());
+        }
+        arrays_.push_back(std::make_unique<HostBlock>(bytes));
+        return *arrays_.back();
+    }
+
 private:
+    static constexpr std::size_t kKeptArrays = 16;
     std::vector<std::unique_ptr<HostBlock>> all_;
     std::vector<HostBlock*> free_;  // a list for each size
     HostBlock* used_ = nullptr;
+    std::vector<std::unique_ptr<HostBlock>> arrays_;  // oldest first
 };
 
 inline HostPool& Pool() {
@@ -227,12 +251,9 @@ inline HostBlock& DrawString(Input& in, Manager manager) {
 // element; over a lying host its count may claim more (also with the upper
 // four bytes a LabVIEW VI leaves as alignment), the block may be too small
 // for the count itself, or the memory manager may report less than it has.
-// The elements are the caller's to write, `room` of them. The block lives
-// as long as the draw: array sizes are too many to keep one of each, and
-// one block made and one freed per input keeps libFuzzer's count of
-// allocations even.
+// The elements are the caller's to write, `room` of them.
 struct HostArrayDraw {
-    std::unique_ptr<HostBlock> block;
+    HostBlock* block = nullptr;
     uint64_t room = 0;
 };
 
@@ -242,8 +263,9 @@ inline HostArrayDraw DrawArray(Input& in, Manager manager, uint64_t capacity, st
     const bool lies = manager == Manager::Lying;
     HostArrayDraw array;
     if ((shape & 7u) == 6 && lies) {
-        array.block = std::make_unique<HostBlock>(amount % 8);
+        array.block = &Pool().Take(amount % 8);
         std::memset(array.block->data(), 0xAB, array.block->size());
+        array.block->Keep();
         return array;
     }
     uint64_t count = capacity;
@@ -254,11 +276,9 @@ inline HostArrayDraw DrawArray(Input& in, Manager manager, uint64_t capacity, st
         count = (amount & 1) != 0 ? 0xABABABAB00000000u | capacity : capacity + 1 + amount;
     }
     const std::size_t bytes = 8 + static_cast<std::size_t>(capacity) * stride + extra;
-    static std::vector<uint8_t> before;
-    before.resize(std::max(before.size(), bytes));
-    array.block = std::make_unique<HostBlock>(bytes, hostsim::Placement::Heap, before.data());
+    HostBlock& b = Pool().TakeArray(bytes);
+    array.block = &b;
     array.room = capacity;
-    HostBlock& b = *array.block;
     std::memcpy(b.data(), &count, 8);
     in.fill(b.data() + bytes - extra, extra);
     if ((shape & 7u) == 7 && lies) {
