@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,34 +16,42 @@
 
 namespace brq {
 
-// What the host grants: elements per array, bytes per string.
+// What the host grants: elements per array, and bytes per output string.
+// Without a string length every string gets what the LabVIEW guide gives
+// its field; with one, every string gets that length instead.
 struct HostSizes {
     uint64_t capacity = 16;
-    uint32_t stringLength = 256;
+    std::optional<uint32_t> stringLength;
+
+    uint32_t Grant(uint32_t guide) const { return stringLength ? *stringLength : guide; }
 };
 
-// The strings of one call, each granted the same length and zero-filled, as
-// a host initialises a string before passing it for output.
+// A text as the host reads it back; nothing when the string is still as
+// granted, which is what a text that did not fit leaves behind.
+using Text = std::optional<std::string>;
+
+// The strings of one call, each zero-filled at its granted length, as a
+// host initialises a string before passing it for output.
 class HostStrings {
 public:
-    explicit HostStrings(uint32_t granted) : granted_(granted) {}
+    HostStrings() = default;
     HostStrings(const HostStrings&) = delete;
     HostStrings& operator=(const HostStrings&) = delete;
 
-    HostString New();
-    uint32_t granted() const { return granted_; }
-
-    // The text the host now holds in `handle`, or nothing when the string is
-    // still as granted: a text that did not fit leaves it so.
-    std::optional<std::string> Read(HostString handle) const;
+    HostString New(uint32_t granted);
+    // The text the host now holds in `handle` (made by New). A string still
+    // at its granted length with every byte zero was not written; so is a
+    // string granted 0 bytes, which cannot tell an empty text from none.
+    Text Read(HostString handle) const;
 
 private:
     struct Block {
         std::vector<uint64_t> storage;
         HostStringBlock* block = nullptr;
+        uint32_t granted = 0;
     };
-    uint32_t granted_;
     std::deque<Block> blocks_;  // a deque keeps every block's address while it grows
+    std::map<HostString, const Block*> byHandle_;
 };
 
 // A host array of `Element`s: the 64-bit capacity, then the elements
@@ -68,10 +77,5 @@ private:
     std::vector<uint64_t> storage_;  // 8-byte aligned, as the host aligns its blocks
     HostArrayBlock* block_ = nullptr;
 };
-
-// Gives a device cluster a string in every text slot of both its shapes, so
-// that whichever transport the device turns out to have finds its strings.
-void GrantStrings(HostDeviceCluster& cluster, HostStrings& strings);
-void GrantStrings(HostDeviceClusterNew& cluster, HostStrings& strings);
 
 }  // namespace brq
