@@ -1,0 +1,247 @@
+#include "host_sim/host_memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace hostsim {
+namespace {
+
+// What the memory manager keeps beside a block. The mark tells a block of
+// ours from anything else a faulty caller might pass.
+struct Header {
+    uint64_t mark;
+    uint64_t reported;
+};
+static_assert(sizeof(Header) == 16);
+constexpr uint64_t kMark = 0x4B4C4248'4D53484Full;
+constexpr uint8_t kSlackPattern = 0xEE;
+
+Header* HeaderOf(const uint8_t* data) {
+    return reinterpret_cast<Header*>(const_cast<uint8_t*>(data) - sizeof(Header));
+}
+
+std::size_t PageSize() {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+#else
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
+
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// Mapping pages and setting a fence costs system calls that serialise
+// threads on the address space; a test that makes thousands of blocks, or a
+// fuzzer that makes them for every input, would spend its time there. So a
+// thread keeps the mappings it freed, fence and all, and gives them out
+// again for blocks that need as many pages.
+class MappingCache {
+public:
+    MappingCache() = default;
+    MappingCache(const MappingCache&) = delete;
+    MappingCache& operator=(const MappingCache&) = delete;
+    ~MappingCache() {
+        for (auto& [bytes, mappings] : free_) {
+            for (void* mapping : mappings) {
+                Unmap(mapping, bytes);
+            }
+        }
+    }
+
+    void* Take(std::size_t bytes) {
+        auto it = free_.find(bytes);
+        if (it == free_.end() || it->second.empty()) {
+            return nullptr;
+        }
+        void* mapping = it->second.back();
+        it->second.pop_back();
+        --count_;
+        return mapping;
+    }
+
+    void Give(void* mapping, std::size_t bytes) {
+        if (count_ >= kMaxMappings) {
+            Unmap(mapping, bytes);
+            return;
+        }
+        free_[bytes].push_back(mapping);
+        ++count_;
+    }
+
+    static void Unmap(void* mapping, std::size_t bytes) {
+#if defined(_WIN32)
+        (void)bytes;
+        VirtualFree(mapping, 0, MEM_RELEASE);
+#else
+        munmap(mapping, bytes);
+#endif
+    }
+
+private:
+    static constexpr std::size_t kMaxMappings = 8192;
+    std::unordered_map<std::size_t, std::vector<void*>> free_;
+    std::size_t count_ = 0;
+};
+
+MappingCache& ThreadMappings() {
+    thread_local MappingCache cache;
+    return cache;
+}
+
+// Pages of `span` bytes followed by one no-access page.
+void* MapFenced(std::size_t span, std::size_t page) {
+    if (void* reused = ThreadMappings().Take(span + page)) {
+        return reused;
+    }
+#if defined(_WIN32)
+    void* mapping = VirtualAlloc(nullptr, span + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    DWORD old = 0;
+    if (mapping != nullptr && !VirtualProtect(static_cast<uint8_t*>(mapping) + span, page, PAGE_NOACCESS, &old)) {
+        VirtualFree(mapping, 0, MEM_RELEASE);
+        mapping = nullptr;
+    }
+#else
+    void* mapping = mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) {
+        mapping = nullptr;
+    } else if (mprotect(static_cast<uint8_t*>(mapping) + span, page, PROT_NONE) != 0) {
+        munmap(mapping, span + page);
+        mapping = nullptr;
+    }
+#endif
+    if (mapping == nullptr) {
+        throw std::bad_alloc();
+    }
+    return mapping;
+}
+
+}  // namespace
+
+Block::Block(std::size_t size, Placement placement) : size_(size), placement_(placement) {
+    if (placement == Placement::Heap) {
+        mappingBytes_ = sizeof(Header) + size;
+        mapping_ = std::malloc(mappingBytes_);
+        if (mapping_ == nullptr) {
+            throw std::bad_alloc();
+        }
+        data_ = static_cast<uint8_t*>(mapping_) + sizeof(Header);
+    } else {
+        // Header and block in the last pages before a no-access page.
+        const std::size_t page = PageSize();
+        const std::size_t span = RoundUp(sizeof(Header) + RoundUp(size, 8), page);
+        mappingBytes_ = span + page;
+        mapping_ = MapFenced(span, page);
+        uint8_t* fence = static_cast<uint8_t*>(mapping_) + span;
+        data_ = fence - RoundUp(size, 8);
+        std::memset(data_ + size, kSlackPattern, RoundUp(size, 8) - size);
+    }
+    *HeaderOf(data_) = Header{kMark, size};
+}
+
+Block::~Block() { Release(); }
+
+Block::Block(Block&& other) noexcept { *this = std::move(other); }
+
+Block& Block::operator=(Block&& other) noexcept {
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        placement_ = other.placement_;
+        mapping_ = std::exchange(other.mapping_, nullptr);
+        mappingBytes_ = std::exchange(other.mappingBytes_, 0);
+    }
+    return *this;
+}
+
+void Block::Release() noexcept {
+    if (mapping_ == nullptr) {
+        return;
+    }
+    if (placement_ == Placement::Heap) {
+        std::free(mapping_);
+    } else {
+        ThreadMappings().Give(mapping_, mappingBytes_);
+    }
+    mapping_ = nullptr;
+    data_ = nullptr;
+}
+
+void Block::ReportSize(std::size_t reported) { HeaderOf(data_)->reported = reported; }
+
+std::size_t Block::reportedSize() const { return HeaderOf(data_)->reported; }
+
+bool Block::intact() const {
+    if (placement_ != Placement::Fenced) {
+        return true;
+    }
+    const uint8_t* end = data_ + size_;
+    return std::all_of(end, end + (RoundUp(size_, 8) - size_), [](uint8_t b) { return b == kSlackPattern; });
+}
+
+std::size_t HandleSize(const void* handle) {
+    const uint8_t* block = *static_cast<const uint8_t* const*>(handle);
+    const Header* header = HeaderOf(block);
+    if (header->mark != kMark) {
+        std::abort();  // not a block of ours: a fault in the test or tool that passed it
+    }
+    return static_cast<std::size_t>(header->reported);
+}
+
+String::String(std::string_view text, Placement placement)
+    : String(static_cast<uint32_t>(text.size()), '\0', placement) {
+    if (!text.empty()) {
+        std::memcpy(block_.data() + 4, text.data(), text.size());
+    }
+}
+
+String::String(uint32_t length, char fill, Placement placement)
+    : block_(4 + std::size_t{length}, placement),
+      blockPointer_(reinterpret_cast<HostStringBlock*>(block_.data())),
+      allocated_(length) {
+    blockPointer_->cnt = length;
+    std::memset(block_.data() + 4, fill, length);
+}
+
+uint32_t String::length() const { return blockPointer_->cnt; }
+
+void String::ClaimLength(uint32_t claimed) { blockPointer_->cnt = claimed; }
+
+std::string String::text() const {
+    return std::string(reinterpret_cast<const char*>(block_.data() + 4), std::min(length(), allocated_));
+}
+
+std::string String::allocatedBytes() const {
+    return std::string(reinterpret_cast<const char*>(block_.data() + 4), allocated_);
+}
+
+Array::Array(uint64_t capacity, std::size_t stride, uint8_t fill, Placement placement)
+    : block_(8 + static_cast<std::size_t>(capacity) * stride, placement),
+      blockPointer_(reinterpret_cast<HostArrayBlock*>(block_.data())),
+      allocated_(capacity),
+      stride_(stride) {
+    blockPointer_->nCapacity = capacity;
+    std::memset(block_.data() + 8, fill, block_.size() - 8);
+}
+
+uint64_t Array::capacity() const { return blockPointer_->nCapacity; }
+
+void Array::ClaimCapacity(uint64_t claimed) { blockPointer_->nCapacity = claimed; }
+
+std::vector<uint8_t> Array::snapshot() const {
+    return std::vector<uint8_t>(block_.data(), block_.data() + block_.size());
+}
+
+}  // namespace hostsim
