@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_memory.h"
+#include "host.h"
 #include "library.h"
 #include "report.h"
 

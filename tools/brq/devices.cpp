@@ -234,7 +234,8 @@ struct DeviceArray {
     int32_t found = 0;
     uint64_t first = 0;  // the index of its first element among all the enumerations' devices
 
-    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes) : mask(m), shape(s), array(sizes.capacity) {
+    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes, uint64_t capacity)
+        : mask(m), shape(s), strings(sizes), array(capacity, sizes) {
         for (uint64_t i = 0; i < array.capacity(); ++i) {
             GrantStrings(array[i], shape, mask, sizes, strings);
         }
@@ -254,15 +255,15 @@ class DeviceLists {
 public:
     DeviceLists(const HostSizes& sizes, uint32_t mask, bool unionElement) : mask_(mask) {
         if constexpr (std::is_same_v<Layout, Classic>) {
-            lists_.emplace_back(mask, Shape::Classic, sizes);
+            lists_.emplace_back(mask, Shape::Classic, sizes, sizes.capacity);
         } else {
             if (unionElement) {
-                lists_.emplace_back(mask, Shape::NewUnion, sizes);
+                lists_.emplace_back(mask, Shape::NewUnion, sizes, sizes.capacity);
                 return;
             }
             for (uint32_t bit = 1; bit != 0; bit <<= 1) {
                 if ((mask & bit) != 0) {
-                    lists_.emplace_back(bit, bit == kType4 ? Shape::NewType4 : Shape::NewGigE, sizes);
+                    lists_.emplace_back(bit, bit == kType4 ? Shape::NewType4 : Shape::NewGigE, sizes, sizes.capacity);
                 }
             }
         }
@@ -411,7 +412,7 @@ BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
     auto& element = where.first->array[where.second];
     // A fresh cluster of the same type definition for the answer, so that
     // what comes back is the library's, not what the enumeration left.
-    DeviceArray<Layout> fresh(list.mask, list.shape, s.sizes);
+    DeviceArray<Layout> fresh(list.mask, list.shape, s.sizes, 1);
     fresh.array[0].stHeader = element.stHeader;
     const uint32_t status = Layout::Info(s.library, handle, &fresh.array[0]);
     s.report.Call(Layout::kInfo, status);

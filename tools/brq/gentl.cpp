@@ -33,8 +33,8 @@ void NoteShortArray(Report& report, int32_t found, uint64_t capacity) {
 
 // The devices behind one interface, each opened; returns their part.
 Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& label) {
-    HostStrings strings;
-    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes.capacity);
+    HostStrings strings(s.sizes);
+    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes);
     for (uint64_t i = 0; i < devices.capacity(); ++i) {
         for (HostString& slot : devices[i].chDeviceText) {
             slot = strings.New(s.sizes.Grant(kGenTLTextGrant));
@@ -81,9 +81,9 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
 void GenTLCommand(Session& session, const std::string& producer) {
     Report& report = session.report;
     Json& part = report.Section("gentl", "GenTL producer " + producer);
-    HostStrings strings;
+    HostStrings strings(session.sizes);
     const uint32_t grant = session.sizes.Grant(kGenTLTextGrant);
-    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes.capacity);
+    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes);
     for (uint64_t i = 0; i < interfaces.capacity(); ++i) {
         interfaces[i].chInterfaceID = strings.New(grant);
         interfaces[i].chTLType = strings.New(grant);
@@ -138,8 +138,8 @@ void ActionCommand(Session& session, const ActionOptions& options) {
     command.nCmdParam5 = options.param5;
     command.nCmdParam6 = options.param6;
 
-    HostStrings strings;
-    HostArrayOf<HostActionCmdResultCluster> results(session.sizes.capacity);
+    HostStrings strings(session.sizes);
+    HostArrayOf<HostActionCmdResultCluster> results(session.sizes);
     for (uint64_t i = 0; i < results.capacity(); ++i) {
         results[i].strDeviceAddress = strings.New(session.sizes.Grant(kAddressGrant));
     }
@@ -168,7 +168,7 @@ void ActionCommand(Session& session, const ActionOptions& options) {
 void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<std::string>& keys) {
     Report& report = session.report;
     Json& part = report.Section("values", "String values");
-    HostStrings strings;
+    HostStrings strings(session.sizes);
     Json values = Json::array();
     for (const std::string& key : keys) {
         HostStringValueCluster value{};

@@ -59,6 +59,7 @@ struct Globals {
     bool json = false;
     brq::HostSizes sizes;
     int64_t stringLength = -1;  // none given: each field gets the guide's grant
+    bool noMemoryManager = false;
 };
 
 // The options every subcommand takes, listed in each one's help as well.
@@ -74,14 +75,23 @@ void AddGlobals(CLI::App* app, Globals& g) {
                     "field")
         ->check(Whole(0, 4096))
         ->group(kGlobalGroup);
+    app->add_flag("--no-memory-manager", g.noMemoryManager,
+                  "Run as a host without a memory manager: brq's DSGetHandleSize answers \"unbounded\" for every "
+                  "block, so Brisquel's host memory guard bounds nothing and the host's lengths and counts are "
+                  "trusted as they are")
+        ->group(kGlobalGroup);
 }
 
-void Header(const brq::Library& library, brq::Report& report, brq::Json& header) {
+void Header(const brq::Library& library, const brq::HostSizes& sizes, brq::Report& report, brq::Json& header) {
     const std::string version = library.version();
     header["library"] = {{"path", library.path()}, {"version", version}};
+    // What DSGetHandleSize, which brq exports as LabVIEW does, answers.
+    header["memory_manager"] = sizes.memoryManager ? "block sizes" : "unbounded";
     if (!report.json()) {
         const std::string shown = version.empty() ? std::string() : " (version " + version + ")";
         std::printf("brq %s, Brisquel library %s%s\n", BRQ_TOOL_VERSION, library.path().c_str(), shown.c_str());
+        std::printf("memory manager: %s\n", sizes.memoryManager ? "answers each block's size"
+                                                                 : "none (every block answers as unbounded)");
     }
 }
 
@@ -223,6 +233,7 @@ int main(int argc, char** argv) {
     if (globals.stringLength >= 0) {
         globals.sizes.stringLength = static_cast<uint32_t>(globals.stringLength);
     }
+    globals.sizes.memoryManager = !globals.noMemoryManager;
 
     if (version) {
         try {
@@ -249,7 +260,7 @@ int main(int argc, char** argv) {
     brq::Report report(json);
     try {
         const brq::Library library(globals.libraryPath);
-        Header(library, report, document);
+        Header(library, globals.sizes, report, document);
         brq::Session session{library, globals.sizes, report};
         if (demoCmd->parsed()) {
             brq::DemoCommand(session, demo);
