@@ -307,6 +307,7 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
     part["mask"] = lists.mask();
     part["enumerations"] = Json::array();
     uint64_t next = 0;
+    int64_t reported = 0;
     for (DeviceArray<Layout>& list : lists.lists()) {
         const uint32_t status = Layout::Enumerate(s.library, list.mask, &list.found, list.array.handle());
         list.first = next;
@@ -342,8 +343,11 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
                           std::to_string(list.found) + ": the others were not written");
         }
         next += list.filled();
+        reported += std::max<int32_t>(list.found, 0);
     }
-    part["count"] = next;
+    // What the library reported over all the calls; each enumeration's own
+    // count and the devices its array holds are in "enumerations".
+    part["count"] = reported;
 }
 
 // The devices there are to choose from, in the user's terms.

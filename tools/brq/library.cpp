@@ -201,7 +201,7 @@ std::string ExecutableFolder() {
 
 Library::Library(const std::string& path) : path_(path.empty() ? DefaultLibrary() : path) {
     if (!Exists(path_)) {
-        throw Failure(kExitLibrary, "cannot load the Brisquel library: " + path_ + " does not exist");
+        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": it does not exist");
     }
     // A full path, so that the loader takes this file and no search is made.
     path_ = FullPath(path_);
@@ -216,8 +216,14 @@ Library::Library(const std::string& path) : path_(path.empty() ? DefaultLibrary(
 #else
     module_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) {
+        // The loader's message names the module at fault: this file, or
+        // a library it needs, such as the camera library.
         const char* error = dlerror();
-        throw Failure(kExitLibrary, std::string("cannot load the Brisquel library: ") + (error ? error : path_));
+        std::string reason = error != nullptr ? error : "the loader gives no reason";
+        if (reason.rfind(path_ + ": ", 0) == 0) {
+            reason.erase(0, path_.size() + 2);
+        }
+        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": " + reason);
     }
 #endif
 }
