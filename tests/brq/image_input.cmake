@@ -16,8 +16,8 @@ file(WRITE "${WORK}/short.ppm" "P6 16000 16000 255\nABC")
 file(WRITE "${WORK}/text.png" "this is not an image at all")
 file(MAKE_DIRECTORY "${WORK}/folder.ppm")
 
-# A good file first: it packs, and its time is what a refusal may not exceed
-# by more than a second.
+# A good file first: it packs, and its time is what refusing an oversized
+# declaration may not exceed by more than a second.
 string(TIMESTAMP t0 "%s%f" UTC)
 brq_run(good --json rgb gray.pgm gray.png)
 string(TIMESTAMP t1 "%s%f" UTC)
@@ -53,7 +53,9 @@ foreach(case IN LISTS cases)
     if(r_OUT MATCHES "BRQ_")
         message(SEND_ERROR "brq rgb ${input} made a call:\n${r_OUT}")
     endif()
-    if(took GREATER 1000000)
+    # An oversized declaration is refused on its header, not after reading
+    # or allocating what it declares.
+    if(input MATCHES "^(huge|short)" AND took GREATER 1000000)
         message(SEND_ERROR "brq rgb ${input} took ${took} us longer than a good file")
     endif()
 endforeach()
