@@ -1,6 +1,7 @@
 # Cross build of the Windows DLL with MinGW-w64. The posix thread model is
 # the one whose libstdc++ has std::thread (the tests use it); its runtime is
-# linked statically everywhere, so no MinGW DLL is needed at run time.
+# linked statically into the executables and the stand-in, so no MinGW DLL
+# is needed at run time. Brisquel.dll links no runtime of the toolchain's.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -1,6 +1,7 @@
-# The release package: Brisquel, brq, the public header, the docs and the
-# licence. The stand-in camera library stays out: a user brings the real one
-# and puts it beside Brisquel.
+# The release package: Brisquel, brq, the public header, the LabVIEW guide,
+# a README for the person who unpacks it, and the licence. The stand-in
+# camera library stays out: a user brings the real one. The repository's
+# README is for its developers and stays out too.
 #
 #   Windows: Brisquel-<version>-win64.zip            (everything in one folder)
 #   Linux:   Brisquel-<version>-linux-x86_64.tar.gz  (bin/, lib/, include/, docs/)
@@ -16,8 +17,11 @@ else()
     set(CPACK_GENERATOR TGZ)
 endif()
 install(FILES include/brisquel.h DESTINATION include)
-install(FILES docs/labview.md README.md DESTINATION docs)
-install(FILES LICENSE DESTINATION .)
+install(FILES docs/labview.md DESTINATION docs)
+set(BRISQUEL_VERSION ${PROJECT_VERSION})
+set(BRISQUEL_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+configure_file(docs/package_readme.md.in ${CMAKE_BINARY_DIR}/package_readme/README.md @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package_readme/README.md LICENSE DESTINATION .)
 
 set(CPACK_PACKAGE_NAME Brisquel)
 set(CPACK_PACKAGE_VENDOR "The Brisquel developers")

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -44,23 +45,15 @@ std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 // Mapping pages and setting a fence costs system calls that serialise
 // threads on the address space; a test that makes thousands of blocks, or a
-// fuzzer that makes them for every input, would spend its time there. So a
-// thread keeps the mappings it freed, fence and all, and gives them out
-// again for blocks that need as many pages.
+// fuzzer that makes them for every input, would spend its time there. So the
+// mappings of freed blocks are kept, fence and all, and given out again for
+// blocks that need as many pages. One cache for the process, behind a lock:
+// a thread-local one with a destructor hangs MinGW programs at exit under
+// Wine. It is never destroyed, so a block freed during exit still finds it.
 class MappingCache {
 public:
-    MappingCache() = default;
-    MappingCache(const MappingCache&) = delete;
-    MappingCache& operator=(const MappingCache&) = delete;
-    ~MappingCache() {
-        for (auto& [bytes, mappings] : free_) {
-            for (void* mapping : mappings) {
-                Unmap(mapping, bytes);
-            }
-        }
-    }
-
     void* Take(std::size_t bytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
         auto it = free_.find(bytes);
         if (it == free_.end() || it->second.empty()) {
             return nullptr;
@@ -71,38 +64,41 @@ public:
         return mapping;
     }
 
-    void Give(void* mapping, std::size_t bytes) {
+    // False when the cache is full: the caller unmaps.
+    bool Give(void* mapping, std::size_t bytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
         if (count_ >= kMaxMappings) {
-            Unmap(mapping, bytes);
-            return;
+            return false;
         }
         free_[bytes].push_back(mapping);
         ++count_;
-    }
-
-    static void Unmap(void* mapping, std::size_t bytes) {
-#if defined(_WIN32)
-        (void)bytes;
-        VirtualFree(mapping, 0, MEM_RELEASE);
-#else
-        munmap(mapping, bytes);
-#endif
+        return true;
     }
 
 private:
     static constexpr std::size_t kMaxMappings = 8192;
+    std::mutex mutex_;
     std::unordered_map<std::size_t, std::vector<void*>> free_;
     std::size_t count_ = 0;
 };
 
-MappingCache& ThreadMappings() {
-    thread_local MappingCache cache;
-    return cache;
+MappingCache& Mappings() {
+    static MappingCache* cache = new MappingCache;
+    return *cache;
+}
+
+void Unmap(void* mapping, std::size_t bytes) {
+#if defined(_WIN32)
+    (void)bytes;
+    VirtualFree(mapping, 0, MEM_RELEASE);
+#else
+    munmap(mapping, bytes);
+#endif
 }
 
 // Pages of `span` bytes followed by one no-access page.
 void* MapFenced(std::size_t span, std::size_t page) {
-    if (void* reused = ThreadMappings().Take(span + page)) {
+    if (void* reused = Mappings().Take(span + page)) {
         return reused;
     }
 #if defined(_WIN32)
@@ -173,7 +169,9 @@ void Block::Release() noexcept {
     if (placement_ == Placement::Heap) {
         std::free(mapping_);
     } else {
-        ThreadMappings().Give(mapping_, mappingBytes_);
+        if (!Mappings().Give(mapping_, mappingBytes_)) {
+            Unmap(mapping_, mappingBytes_);
+        }
     }
     mapping_ = nullptr;
     data_ = nullptr;

@@ -19,16 +19,18 @@ fi
 
 cmake --workflow --preset fuzz >/dev/null
 
+# libFuzzer writes a failing input to its working directory unless told
+# otherwise; it goes into the build tree, never beside the sources.
+crashes="$PWD/build/fuzz/crashes"
+mkdir -p "$crashes"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     log="$scratch/$target.log"
     if ! build/fuzz/bin/"$target" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="$scratch/$target-" "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+            -artifact_prefix="$crashes/$target-" "$scratch/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
         cat "$log" >&2
-        mkdir -p build/fuzz/crashes
-        cp "$scratch/$target"-* build/fuzz/crashes/ 2>/dev/null || true
         echo "$target failed; the input is in build/fuzz/crashes/" >&2
         exit 1
     fi

@@ -1,8 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks what Brisquel.dll exports and imports, from its PE headers:
-# exactly the names in NAMES with ordinals 1.. in that (alphabetical) order,
-# the VTR_ functions imported from Vantoro.dll, and no DLL other than
-# Vantoro.dll, KERNEL32.dll and the C runtime.
+# exactly the names in NAMES with ordinals 1.. in that (alphabetical) order;
+# the VTR_ functions imported from Vantoro.dll; from KERNEL32.dll and the C
+# runtime exactly the functions the library's own code calls, so that an
+# allocation, thread, thread-local-storage, synchronisation or unwinding
+# function (what a C++ or thread runtime linked in would bring) fails here,
+# as does a new call until it is named below; no DLL besides these three;
+# and no thread-local-storage directory, whose callbacks would run on every
+# thread of the host.
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${LIBRARY}")
@@ -52,21 +57,60 @@ if(NOT "DLL Name: Vantoro.dll" IN_LIST dlls)
     message(FATAL_ERROR "Brisquel.dll does not import Vantoro.dll")
 endif()
 
-# The imports from Vantoro.dll: the block after its name, up to the next DLL.
-string(REGEX MATCH "DLL Name: Vantoro.dll.*" vantoro "${dump}")
-string(REGEX REPLACE "\n[^\n]*DLL Name:.*" "" vantoro "${vantoro}")
-# Rows: "f590	    2  VTR_CreateHandle"
-string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+ +[A-Za-z0-9_]+" rows "${vantoro}")
-set(imported "")
-foreach(row IN LISTS rows)
-    string(REGEX REPLACE ".* ([A-Za-z0-9_]+)$" "\\1" name "${row}")
+# The functions imported from one DLL: the block after its name, up to the
+# next DLL. Rows: "\ta260\t  300  DisableThreadLibraryCalls".
+function(imported_from dll out)
+    string(REGEX MATCH "DLL Name: ${dll}\n.*" block "${dump}")
+    string(REGEX REPLACE "\n[^\n]*DLL Name:.*" "" block "${block}")
+    string(REGEX MATCHALL "\n\t[0-9a-f]+\t +[0-9]+ +[A-Za-z0-9_]+" rows "${block}")
+    set(names "")
+    foreach(row IN LISTS rows)
+        string(REGEX REPLACE ".* ([A-Za-z0-9_]+)$" "\\1" name "${row}")
+        list(APPEND names "${name}")
+    endforeach()
+    list(SORT names)
+    set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+imported_from(Vantoro.dll imported)
+foreach(name IN LISTS imported)
     if(NOT name MATCHES "^VTR_")
         message(FATAL_ERROR "Imported from Vantoro.dll but not a VTR_ function: ${name}")
     endif()
-    list(APPEND imported "${name}")
 endforeach()
 list(LENGTH imported count)
 if(NOT "VTR_EnumDevices" IN_LIST imported OR NOT "VTR_CreateHandle" IN_LIST imported)
     message(FATAL_ERROR "The VTR_ functions are not imported from Vantoro.dll: ${imported}")
 endif()
-message(STATUS "exports: 32 in order; imports: ${dlls}; ${count} VTR_ functions")
+
+# What the library's own code calls from the system. Required: each must be
+# imported (DllMain's DisableThreadLibraryCalls; the debug output; the C
+# runtime's bounded formatter and the memory functions the compiler calls).
+# Optional: the host memory guard's look-up of the host's memory manager,
+# allowed but not required.
+set(KERNEL32.dll_required DisableThreadLibraryCalls OutputDebugStringA)
+set(KERNEL32.dll_optional GetModuleHandleA GetProcAddress)
+set(msvcrt.dll_required _vsnprintf memchr memcpy memset)
+set(msvcrt.dll_optional "")
+set(system_imports "")
+foreach(dll KERNEL32.dll msvcrt.dll)
+    imported_from(${dll} names)
+    foreach(name IN LISTS ${dll}_required)
+        if(NOT name IN_LIST names)
+            message(FATAL_ERROR "${name} is not imported from ${dll}; imported: ${names}")
+        endif()
+    endforeach()
+    foreach(name IN LISTS names)
+        if(NOT name IN_LIST ${dll}_required AND NOT name IN_LIST ${dll}_optional)
+            message(FATAL_ERROR "${name} is imported from ${dll} but not allowed; imported: ${names}")
+        endif()
+    endforeach()
+    list(JOIN names " " joined)
+    string(APPEND system_imports "; ${dll}: ${joined}")
+endforeach()
+
+# "Entry 9 0000000000000000 00000000 Thread Storage Directory [.tls]"
+if(NOT dump MATCHES "Entry 9 0+ 0+ Thread Storage Directory")
+    message(FATAL_ERROR "Brisquel.dll has a thread-local-storage directory")
+endif()
+message(STATUS "exports: 32 in order; imports: ${count} VTR_ functions${system_imports}; no TLS directory")

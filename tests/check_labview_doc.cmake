@@ -2,7 +2,11 @@ cmake_minimum_required(VERSION 3.25)
 # Keeps the LabVIEW guide in step with the public header: every export has a
 # section that names each of its parameters, every host layout has a section
 # that names each of its members, and every section heading names something
-# the header still declares. Expects HEADER and DOC.
+# the header still declares. Every cluster's section, and its row in the
+# guide's table of element sizes, states the size that the header pins with
+# BRQ_LAYOUT(sizeof(...) == N), which the compiler holds to the real sizeof:
+# a type definition built to a wrong size puts every element after the first
+# in the wrong place. Expects HEADER and DOC.
 file(READ "${HEADER}" header)
 file(READ "${DOC}" doc)
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" header "${header}")  # comments
@@ -26,6 +30,24 @@ endfunction()
 
 set(declared "")
 set(problems "")
+
+# Sizes the header pins: "BRQ_LAYOUT(sizeof(Host<Name>) == <number or macro>)"
+string(REGEX MATCHALL "#define [A-Z0-9_]+ [0-9]+" defines "${header}")
+string(REGEX MATCHALL "BRQ_LAYOUT\\(sizeof\\(Host[A-Za-z0-9_]+\\) == [A-Za-z0-9_]+\\)" pins "${header}")
+foreach(pin IN LISTS pins)
+    string(REGEX MATCH "sizeof\\((Host[A-Za-z0-9_]+)\\) == ([A-Za-z0-9_]+)" _ "${pin}")
+    set(name "${CMAKE_MATCH_1}")
+    set(value "${CMAKE_MATCH_2}")
+    foreach(define IN LISTS defines)
+        if(define MATCHES "^#define ${value} ([0-9]+)$")
+            set(value "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    if(NOT value MATCHES "^[0-9]+$")
+        list(APPEND problems "the header pins sizeof(${name}) to ${value}, which is not a number")
+    endif()
+    set(size_${name} "${value}")
+endforeach()
 
 # Exports: "BRQ_API <result> <name>(<parameters>)@"
 string(REGEX MATCHALL "BRQ_API [^@(]+\\([^)]*\\)@" prototypes "${header}")
@@ -65,6 +87,32 @@ foreach(layout IN LISTS layouts)
         list(APPEND problems "layout ${name} has no section")
         continue()
     endif()
+    # Element size: stated in the section and in the table, as pinned. The
+    # handle blocks are LabVIEW's own and never an element of anything.
+    if(DEFINED size_${name})
+        set(size "${size_${name}}")
+        string(REGEX MATCHALL "Element size: [0-9]+ bytes" stated "${section}")
+        if(NOT stated)
+            list(APPEND problems "the section of ${name} does not state its element size (${size} bytes)")
+        endif()
+        foreach(statement IN LISTS stated)
+            if(NOT statement STREQUAL "Element size: ${size} bytes")
+                list(APPEND problems "the section of ${name} says \"${statement}\", but the header's sizeof is ${size}")
+            endif()
+        endforeach()
+        string(REGEX MATCHALL "\n *\\| `${name}` \\| [0-9]+ \\|" rows "${doc}")
+        if(NOT rows)
+            list(APPEND problems "the table of element sizes has no row for ${name} (${size} bytes)")
+        endif()
+        foreach(row IN LISTS rows)
+            if(NOT row MATCHES "\\| ${size} \\|$")
+                string(STRIP "${row}" row)
+                list(APPEND problems "the table of element sizes says ${row}, but the header's sizeof is ${size}")
+            endif()
+        endforeach()
+    elseif(NOT name MATCHES "Block$")
+        list(APPEND problems "the header pins no sizeof for ${name}")
+    endif()
     string(REGEX MATCHALL "[A-Za-z0-9_]+(\\[[^]]*\\])?[ \t]*@" fields "${members}")
     foreach(field IN LISTS fields)
         string(REGEX MATCH "^[A-Za-z0-9_]+" field "${field}")
@@ -89,4 +137,5 @@ if(problems)
     message(FATAL_ERROR "docs/labview.md is out of step with include/brisquel.h:\n  ${text}")
 endif()
 list(LENGTH layouts layout_count)
-message(STATUS "${export_count} exports and ${layout_count} layouts documented")
+list(LENGTH pins size_count)
+message(STATUS "${export_count} exports and ${layout_count} layouts documented, ${size_count} element sizes as the header pins them")

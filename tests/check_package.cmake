@@ -1,6 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Builds the release package with cpack and checks it: exactly the files a
-# user gets (no stand-in camera library among them), a Brisquel that still
+# user gets (no stand-in camera library among them), a README at the top
+# that names every one of them (and, on Linux, the glibc the binaries
+# really need), a Brisquel that still
 # exports the 32 names and needs nothing but the camera library and the
 # system, and a brq that, unpacked, finds the library beside it and prints
 # both versions. Expects BUILD_DIR, CPACK, VERSION, SYSTEM (win64 or
@@ -17,11 +19,11 @@ endif()
 set(top "Brisquel-${VERSION}-${SYSTEM}")
 if(SYSTEM STREQUAL "win64")
     set(archive "${package_dir}/${top}.zip")
-    set(want Brisquel.dll brq.exe include/brisquel.h docs/labview.md docs/README.md LICENSE)
+    set(want Brisquel.dll brq.exe include/brisquel.h docs/labview.md README.md LICENSE)
 else()
     set(archive "${package_dir}/${top}.tar.gz")
     set(want bin/brq lib/libBrisquel.so lib/libBrisquel.so.${VERSION} include/brisquel.h docs/labview.md
-        docs/README.md LICENSE)
+        README.md LICENSE)
     string(REGEX MATCH "^[0-9]+" major "${VERSION}")
     list(APPEND want lib/libBrisquel.so.${major})
 endif()
@@ -53,6 +55,23 @@ if(NOT rc EQUAL 0)
 endif()
 set(root "${unpacked}/${top}")
 
+# The README speaks to the person who unpacked the package: it must name
+# each file they find, as a path in backquotes.
+file(READ "${root}/README.md" readme)
+if(NOT readme MATCHES "^# Brisquel ${VERSION}\n")
+    message(FATAL_ERROR "the package's README.md does not open with the version ${VERSION}")
+endif()
+set(unnamed "")
+foreach(entry IN LISTS found)
+    string(FIND "${readme}" "`${entry}`" at)
+    if(at EQUAL -1)
+        list(APPEND unnamed "${entry}")
+    endif()
+endforeach()
+if(unnamed)
+    message(FATAL_ERROR "the package's README.md does not name: ${unnamed}")
+endif()
+
 # The same checks as for the built library, on the packaged one.
 if(SYSTEM STREQUAL "win64")
     set(LIBRARY "${root}/Brisquel.dll")
@@ -68,6 +87,26 @@ else()
     endif()
     set(brq "${root}/bin/brq")
     set(ENV{LD_LIBRARY_PATH} "${CAMERA_LIBRARY_DIR}")
+    # The glibc the README asks for is the newest symbol version that a
+    # packaged binary needs: no lower (it would not load), no higher (a
+    # user with an older system would be turned away for nothing).
+    set(newest "0")
+    foreach(binary IN ITEMS "${brq}" "${LIBRARY}")
+        execute_process(COMMAND ${READELF} -V -W "${binary}" OUTPUT_VARIABLE versions RESULT_VARIABLE rc)
+        string(REGEX MATCHALL "GLIBC_[0-9]+\\.[0-9]+(\\.[0-9]+)?" needed "${versions}")
+        foreach(tag IN LISTS needed)
+            string(REPLACE "GLIBC_" "" tag "${tag}")
+            if(tag VERSION_GREATER newest)
+                set(newest "${tag}")
+            endif()
+        endforeach()
+    endforeach()
+    if(NOT readme MATCHES "glibc ([0-9.]+[0-9]) or later")
+        message(FATAL_ERROR "the package's README.md does not say which glibc it needs (${newest})")
+    endif()
+    if(NOT CMAKE_MATCH_1 VERSION_EQUAL newest)
+        message(FATAL_ERROR "the package's README.md asks for glibc ${CMAKE_MATCH_1}; the binaries need ${newest}")
+    endif()
 endif()
 
 execute_process(COMMAND ${EMULATOR} "${brq}" --version OUTPUT_VARIABLE version_out ERROR_VARIABLE version_err

@@ -1,13 +1,18 @@
 cmake_minimum_required(VERSION 3.25)
 # The library keeps no state: its objects (under DIR) define no writable
-# data, with one allowance, the packing dispatch's facts about the CPU that
-# are computed once (function-local statics and their guards). And the
-# shared library (LIBRARY, when given) imports no allocation or thread
-# function, so it can neither allocate nor start a thread.
+# data, with two allowances, each computed once per process without a lock:
+# the packing dispatch's facts about the CPU (instruction-set levels,
+# streaming threshold, chosen kernel; relaxed atomics) and the host memory
+# guard's look-up of the host's memory manager. A function-local static with a
+# run-time initialiser fails here by its guard variable, as the objects are
+# built without thread-safe guards. And the shared library (LIBRARY, when
+# given) imports no allocation or thread function, so it can neither
+# allocate nor start a thread.
 set(allowed
-    "brisquel::image::\\(anonymous namespace\\)::GetCpuLevels\\(\\)::levels"
-    "brisquel::image::\\(anonymous namespace\\)::StreamingThresholdPixels\\(\\)::threshold"
-    "brisquel::image::PackRgb24\\(unsigned char const\\*, unsigned char\\*, unsigned long( long)?\\)::kernel")
+    "brisquel::image::\\(anonymous namespace\\)::gCpuLevels"
+    "brisquel::image::\\(anonymous namespace\\)::gStreamingThresholdPlusOne"
+    "brisquel::image::\\(anonymous namespace\\)::gPackKernel"
+    "brisquel::host::\\(anonymous namespace\\)::gHandleSizeLookup")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
 if(NOT objects)
@@ -28,10 +33,9 @@ foreach(object IN LISTS objects)
             continue()
         endif()
         set(name "${CMAKE_MATCH_2}")
-        string(REGEX REPLACE "^guard variable for " "" owner "${name}")
         set(ok FALSE)
         foreach(pattern IN LISTS allowed)
-            if(owner MATCHES "^${pattern}$")
+            if(name MATCHES "^${pattern}$")
                 set(ok TRUE)
             endif()
         endforeach()
@@ -64,4 +68,4 @@ if(LIBRARY)
     endforeach()
 endif()
 list(LENGTH objects count)
-message(STATUS "${count} objects: no writable data but the packing's CPU facts; no allocation or thread imports")
+message(STATUS "${count} objects: no writable data but the facts computed once; no allocation or thread imports")

@@ -4,6 +4,7 @@
 // CPU and is where the decision to use SSSE3 or AVX2 is made.
 #include "rgb_pack.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(BRISQUEL_X86_KERNELS)
@@ -62,8 +63,26 @@ CpuLevels DetectLevels() {
     return levels;
 }
 
-const CpuLevels& GetCpuLevels() {
-    static const CpuLevels levels = DetectLevels();
+// The facts below are each computed on first use and kept in one relaxed
+// atomic whose zero means "not yet known". Threads that meet a zero compute
+// the same answer from the same CPU and store it again, which is harmless;
+// no lock, no guard and no start-up code are needed, so the library runs the
+// same whether or not a C++ runtime initialised anything before it.
+constexpr unsigned kLevelsKnown = 1u;
+constexpr unsigned kLevelSsse3 = 2u;
+constexpr unsigned kLevelAvx2 = 4u;
+std::atomic<unsigned> gCpuLevels{0};
+
+CpuLevels GetCpuLevels() {
+    unsigned bits = gCpuLevels.load(std::memory_order_relaxed);
+    if (bits == 0) {
+        const CpuLevels detected = DetectLevels();
+        bits = kLevelsKnown | (detected.ssse3 ? kLevelSsse3 : 0u) | (detected.avx2 ? kLevelAvx2 : 0u);
+        gCpuLevels.store(bits, std::memory_order_relaxed);
+    }
+    CpuLevels levels;
+    levels.ssse3 = (bits & kLevelSsse3) != 0;
+    levels.avx2 = (bits & kLevelAvx2) != 0;
     return levels;
 }
 #endif
@@ -123,19 +142,28 @@ std::uint64_t DetectLastLevelCacheBytes() {
 // and evicted again; streaming stores skip that read, a third of the
 // traffic. In between the two measured about even (on a 32 MiB L3 the
 // crossover lay between 6 and 8 Mpixel), so the cut sits at its upper end.
+//
+// Detected once: cpuid is slow, and under a hypervisor it traps. Kept plus
+// one, so that a threshold of 0 is not taken for "not yet known".
+std::atomic<std::uint64_t> gStreamingThresholdPlusOne{0};
+
 std::uint64_t StreamingThresholdPixels() {
-    // Detected once: cpuid is slow, and under a hypervisor it traps.
-    static const std::uint64_t threshold = [] {
+    std::uint64_t stored = gStreamingThresholdPlusOne.load(std::memory_order_relaxed);
+    if (stored == 0) {
 #if defined(BRISQUEL_X86_KERNELS)
         const std::uint64_t cache_bytes = DetectLastLevelCacheBytes();
 #else
         const std::uint64_t cache_bytes = kFallbackCacheBytes;
 #endif
         // 3 source and 4 destination bytes per pixel.
-        return 2 * cache_bytes / 7;
-    }();
-    return threshold;
+        stored = 2 * cache_bytes / 7 + 1;
+        gStreamingThresholdPlusOne.store(stored, std::memory_order_relaxed);
+    }
+    return stored - 1;
 }
+
+// The kernel the dispatcher chose; null until the first packing call.
+std::atomic<PackKernel> gPackKernel{nullptr};
 
 }  // namespace
 
@@ -188,7 +216,11 @@ std::uint64_t FramePixelCount(std::uint32_t width, std::uint32_t height) {
 }
 
 void PackRgb24(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pixels) {
-    static const PackKernel kernel = PackKernelFor(BestSimdLevel());
+    PackKernel kernel = gPackKernel.load(std::memory_order_relaxed);
+    if (kernel == nullptr) {
+        kernel = PackKernelFor(BestSimdLevel());
+        gPackKernel.store(kernel, std::memory_order_relaxed);
+    }
     kernel(src, dst, pixels, StoreModeFor(pixels));
 }
 

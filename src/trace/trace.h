@@ -13,6 +13,9 @@ void TraceLog(const char* format, ...);
 // Formats into a 512-byte buffer and hands it to the debugger output
 // (OutputDebugStringA on Windows, standard error elsewhere). A message that
 // needs more room is cut at 511 characters, never written past the buffer.
+// On Windows the system C runtime formats, so use only the conversions it
+// shares with C99 (%s, %c, %d, %u, %x, %llu and the like): it knows no %zu,
+// %hh, %j or %t; pass a size as unsigned long long with %llu.
 // Nothing in the library calls it; it is there for a developer's session.
 void DebugOutputLog(const char* format, ...);
 

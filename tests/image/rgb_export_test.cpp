@@ -98,6 +98,19 @@ TEST(ConvertRGB24ToRGB32, NullBufferIsRejectedAndNothingWritten) {
     }
 }
 
+// A frame of 2^32 pixels or a multiple of it is not empty: a pixel count
+// taken in 32 bits would call it empty and report success for a frame it
+// never converted. Here both buffers are checked before any pixel is read.
+TEST(ConvertRGB24ToRGB32, FrameOfAMultipleOf2To32PixelsIsNotEmpty) {
+    const uint32_t dims[][2] = {{65536, 65536}, {0x80000000u, 2}, {2, 0x80000000u}, {0x80000000u, 0x80000000u}};
+    for (const auto& d : dims) {
+        std::vector<uint32_t> dst(kSpare, kUntouched);
+        EXPECT_EQ(BRQ_ConvertRGB24ToRGB32(nullptr, d[0], d[1], dst.data()), kInvalidParameter) << d[0] << "x" << d[1];
+        EXPECT_EQ(dst, std::vector<uint32_t>(kSpare, kUntouched)) << d[0] << "x" << d[1];
+        EXPECT_EQ(BRQ_ConvertRGB24ToRGB32(nullptr, d[0], d[1], nullptr), kInvalidParameter) << d[0] << "x" << d[1];
+    }
+}
+
 #if defined(__linux__)
 // A 40000 x 36000 frame: 4.32 GB of source and 5.76 GB of destination, so
 // both the source byte offsets and the destination byte offsets pass 2^32.

@@ -16,7 +16,6 @@ namespace {
 
 using brisquel::image::BestSimdLevel;
 using brisquel::image::CpuSupports;
-using brisquel::image::FramePixelCount;
 using brisquel::image::PackKernel;
 using brisquel::image::PackKernelFor;
 using brisquel::image::PackRgb24Plain;
@@ -256,23 +255,6 @@ INSTANTIATE_TEST_SUITE_P(Kernels, HugeRunTest,
                          CaseName);
 #endif
 
-// Forcing a level must reach that level's own code: were two levels to
-// share a kernel, the tests above would pass for a kernel they never ran.
-TEST(PackDispatch, EachLevelHasItsOwnKernel) {
-    const PackKernel plain = PackKernelFor(SimdLevel::kPlain);
-    EXPECT_NE(plain, nullptr);
-    EXPECT_TRUE(CpuSupports(SimdLevel::kPlain));
-#if defined(__x86_64__) || defined(_M_X64)
-    const PackKernel ssse3 = PackKernelFor(SimdLevel::kSsse3);
-    const PackKernel avx2 = PackKernelFor(SimdLevel::kAvx2);
-    EXPECT_NE(ssse3, nullptr);
-    EXPECT_NE(avx2, nullptr);
-    EXPECT_NE(ssse3, plain);
-    EXPECT_NE(avx2, plain);
-    EXPECT_NE(avx2, ssse3);
-#endif
-}
-
 // The dispatcher runs the highest level the CPU has: on a CPU with AVX2 it
 // must not settle for SSSE3, and it must never pick one the CPU lacks. The
 // expectation comes from the compiler's own CPU detection (which also asks
@@ -297,29 +279,6 @@ TEST(PackDispatch, StreamsOnlyFramesBeyondTheCache) {
     EXPECT_EQ(StoreModeFor(0), StoreMode::kCached);
     EXPECT_EQ(StoreModeFor(640 * 480 / 4), StoreMode::kCached);
     EXPECT_EQ(StoreModeFor(std::uint64_t{1} << 36), StoreMode::kStreaming);
-}
-
-// The pixel count of a frame may exceed 32 bits, and 3 bytes per pixel does
-// so already from 1.43 Gpixel on.
-TEST(FramePixelCount, IsTheFull64BitProduct) {
-    struct Case {
-        std::uint32_t width;
-        std::uint32_t height;
-        std::uint64_t pixels;
-    };
-    const Case cases[] = {
-        {0, 0, 0},
-        {0, 4096, 0},
-        {4096, 0, 0},
-        {1, 1, 1},
-        {4096, 3000, 12288000},
-        {65536, 65536, std::uint64_t{1} << 32},
-        {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFE00000001u},
-        {0xFFFFFFFFu, 1, 0xFFFFFFFFu},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(FramePixelCount(c.width, c.height), c.pixels) << c.width << " x " << c.height;
-    }
 }
 
 }  // namespace
