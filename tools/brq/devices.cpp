@@ -266,6 +266,9 @@ public:
                     lists_.emplace_back(bit, bit == kType4 ? Shape::NewType4 : Shape::NewGigE, sizes, sizes.capacity);
                 }
             }
+            if (lists_.empty()) {
+                lists_.emplace_back(mask, Shape::NewGigE, sizes, sizes.capacity);  // mask 0: the call as given
+            }
         }
     }
 
