@@ -15,6 +15,11 @@ file(WRITE "${WORK}/huge.ppm" "P6\n20000 20000\n255\n")
 file(WRITE "${WORK}/short.ppm" "P6 16000 16000 255\nABC")
 file(WRITE "${WORK}/text.png" "this is not an image at all")
 file(MAKE_DIRECTORY "${WORK}/folder.ppm")
+# Two palette BMPs of 2 x 1 pixels: one gives both colours of its 1-bit
+# pixels; the other gives 2 of 256 for 8-bit pixels, one of which indexes
+# colour 200.
+file(COPY "${CMAKE_CURRENT_LIST_DIR}/images/palette-full.bmp" "${CMAKE_CURRENT_LIST_DIR}/images/palette-short.bmp"
+     DESTINATION "${WORK}")
 
 # A good file first: it packs, and its time is what refusing an oversized
 # declaration may not exceed by more than a second.
@@ -27,6 +32,10 @@ brq_json(pixels "${good_OUT}" rgb pixels)
 brq_expect("pixels of gray.pgm" "${pixels}" 2)
 brq_json(wrong "${good_OUT}" rgb wrong_values)
 brq_expect("packed values of gray.pgm that differ from their pixels" "${wrong}" 0)
+brq_run(bmp --json rgb palette-full.bmp palette.png)
+brq_expect("exit status of brq rgb palette-full.bmp (stderr: ${bmp_ERR})" "${bmp_RC}" 0)
+brq_json(pixels "${bmp_OUT}" rgb pixels)
+brq_expect("pixels of palette-full.bmp" "${pixels}" 2)
 
 # input | stderr pattern after "brq: "
 set(cases
@@ -36,6 +45,7 @@ set(cases
     "huge.ppm|huge.ppm: 20000 x 20000 pixels is more than brq reads from a file \\(256 megapixels\\)"
     "short.ppm|short.ppm: truncated: 16000 x 16000 pixels take at least 768000000 bytes, the file has 22"
     "text.png|text.png: not an image brq reads \\(PNG, PPM, PGM, BMP, JPEG, GIF\\): .+"
+    "palette-short.bmp|palette-short.bmp: a BMP of 8 bits per pixel whose palette has 2 of its 256 colours: .+"
     "missing.ppm|missing.ppm: cannot open it: .+"
     "folder.ppm|folder.ppm: cannot .+")
 foreach(case IN LISTS cases)

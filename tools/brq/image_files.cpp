@@ -1,5 +1,6 @@
 #include "image_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,42 @@ uint64_t LeastPixelBytes(std::FILE* file, uint64_t pixels, int channels) {
     return pnm ? pixels * static_cast<uint64_t>(channels) : 0;
 }
 
+uint32_t Little(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        v = (v << 8) | p[i];
+    }
+    return v;
+}
+
+// stb_image takes a BMP's palette colours from a table it does not clear: a
+// pixel whose index lies past the palette the file gives would come out of
+// bytes never read. So a BMP of 1, 4 or 8 bits per pixel is read only when
+// its palette has a colour for every index. The empty string means it may.
+std::string BmpPaletteFault(std::FILE* file) {
+    uint8_t h[30] = {};
+    std::rewind(file);
+    if (std::fread(h, 1, sizeof h, file) != sizeof h || h[0] != 'B' || h[1] != 'M') {
+        return std::string();
+    }
+    const uint32_t offset = Little(h + 10, 4);  // where the pixels start
+    const uint32_t headerSize = Little(h + 14, 4);
+    const bool os2 = headerSize == 12;
+    const uint32_t bits = Little(h + (os2 ? 24 : 28), 2);
+    // The palette's size as stb_image reckons it from where the pixels start.
+    const uint32_t before = 14 + (os2 ? 24 : headerSize);
+    if (bits >= 16 || offset < before) {
+        return std::string();  // no palette, or a header stb_image refuses itself
+    }
+    const uint32_t colours = (offset - before) / (os2 ? 3 : 4);
+    const uint32_t needed = 1u << std::min<uint32_t>(bits, 8);
+    if (colours >= needed) {
+        return std::string();
+    }
+    return "a BMP of " + std::to_string(bits) + " bits per pixel whose palette has " + std::to_string(colours) +
+           " of its " + std::to_string(needed) + " colours: brq reads a palette BMP only with every colour given";
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -131,6 +168,11 @@ Rgb24Image ReadImage(const std::string& path) {
     if (least > size) {
         Refuse(path, "truncated: " + std::to_string(width) + " x " + std::to_string(height) + " pixels take at least " +
                          std::to_string(least) + " bytes, the file has " + std::to_string(size));
+    }
+
+    const std::string palette = BmpPaletteFault(file.get());
+    if (!palette.empty()) {
+        Refuse(path, palette);
     }
 
     source.Rewind();
