@@ -54,7 +54,9 @@ BRQ_LAYOUT(sizeof(void*) == 8);
    text), so a block must really hold `cnt` bytes. The length is read as an
    unsigned 32-bit value: one of 2^31 or more is simply longer than any
    camera-library field, so such a text is not carried in and its bytes are
-   not read. */
+   not read. When the process offers LabVIEW's DSGetHandleSize, a length the
+   block does not hold is not trusted: such a string is neither read (an
+   empty text) nor written. */
 typedef struct HostStringBlock {
     uint32_t cnt;
     uint8_t str[1]; /* really cnt bytes */
@@ -69,7 +71,9 @@ typedef HostStringBlock** HostString;
    camera library reported (at most 256 for a device list), so no more than
    min(capacity, entries reported) elements are ever written, and elements
    from there on keep the host's bytes. The text slots of an element that
-   are filled must hold valid string handles. */
+   are filled must hold valid string handles. When the process offers
+   LabVIEW's DSGetHandleSize, the capacity used is at most what the block
+   holds: (block size - 8) / element size. */
 typedef struct HostArrayBlock {
     uint64_t nCapacity;
     uint8_t elements[8]; /* really nCapacity elements */

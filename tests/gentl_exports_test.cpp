@@ -274,8 +274,11 @@ TEST(EnumDevicesByGenTL, InterfaceRecordByteForByte) {
     struct Case {
         std::string id, type, name;
     };
+    // Each text at 63 and at 64 bytes in turn: one limit off by one in any
+    // field changes a row.
     const Case cases[] = {
         {Chars(63, 'a'), Chars(64, 'b'), Chars(63, 'c')},
+        {Chars(64, 'e'), Chars(63, 'f'), Chars(64, 'g')},
         {"", "GEV", Chars(65, 'd')},
     };
     for (const Case& c : cases) {

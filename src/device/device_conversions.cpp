@@ -10,6 +10,9 @@ namespace {
 using host::CopyFromHostString;
 using host::CopyRaw;
 using host::CopyToHostString;
+using host::FieldName;
+using host::HostGuard;
+using host::Unguarded;
 using vantoro::DeviceHeader;
 using vantoro::DeviceInfo;
 using vantoro::GigEDeviceInfo;
@@ -51,26 +54,28 @@ void CopyGigENumbers(const From& from, To& to) {
     to.nNetExport = from.nNetExport;
 }
 
-template <typename HostGigE>
-void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to) {
+template <typename HostGigE, typename Guard>
+void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, Guard& guard) {
     CopyGigENumbers(from, to);
-    CopyFromHostString(from.chManfacName, to.chManfacName);
-    CopyFromHostString(from.chModelName, to.chModelName);
-    CopyFromHostString(from.chDeviceVersion, to.chDeviceVersion);
-    CopyFromHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo);
-    CopyFromHostString(from.chSerialNumber, to.chSerialNumber);
-    CopyFromHostString(from.chUserDefinedName, to.chUserDefinedName);
+    CopyFromHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
+    CopyFromHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
+    CopyFromHostString(from.chDeviceVersion, to.chDeviceVersion, guard, FieldName{"chDeviceVersion"});
+    CopyFromHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo, guard,
+                       FieldName{"chManufacturerSpecificInfo"});
+    CopyFromHostString(from.chSerialNumber, to.chSerialNumber, guard, FieldName{"chSerialNumber"});
+    CopyFromHostString(from.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
 }
 
-template <typename HostGigE>
-void GigEToHost(const GigEDeviceInfo& from, HostGigE& to) {
+template <typename HostGigE, typename Guard>
+void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, Guard& guard) {
     CopyGigENumbers(from, to);
-    CopyToHostString(from.chManfacName, to.chManfacName);
-    CopyToHostString(from.chModelName, to.chModelName);
-    CopyToHostString(from.chDeviceVersion, to.chDeviceVersion);
-    CopyToHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo);
-    CopyToHostString(from.chSerialNumber, to.chSerialNumber);
-    CopyToHostString(from.chUserDefinedName, to.chUserDefinedName);
+    CopyToHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
+    CopyToHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
+    CopyToHostString(from.chDeviceVersion, to.chDeviceVersion, guard, FieldName{"chDeviceVersion"});
+    CopyToHostString(from.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo, guard,
+                     FieldName{"chManufacturerSpecificInfo"});
+    CopyToHostString(from.chSerialNumber, to.chSerialNumber, guard, FieldName{"chSerialNumber"});
+    CopyToHostString(from.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
 }
 
 // The type-4 numbers that both layouts carry at the record's own offsets,
@@ -88,19 +93,19 @@ void CopyType4Numbers(const From& from, To& to) {
     to.nType4Dword2 = from.nType4Dword2;
 }
 
-template <typename HostType4>
-void Type4FromHost(const HostType4& from, Type4DeviceInfo& to) {
+template <typename HostType4, typename Guard>
+void Type4FromHost(const HostType4& from, Type4DeviceInfo& to, Guard& guard) {
     CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
-        CopyFromHostString(from.chType4Text[k], to.chType4Text[k]);
+        CopyFromHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});
     }
 }
 
-template <typename HostType4>
-void Type4ToHost(const Type4DeviceInfo& from, HostType4& to) {
+template <typename HostType4, typename Guard>
+void Type4ToHost(const Type4DeviceInfo& from, HostType4& to, Guard& guard) {
     CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
-        CopyToHostString(from.chType4Text[k], to.chType4Text[k]);
+        CopyToHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});
     }
 }
 
@@ -116,17 +121,16 @@ void TraceElement(uint64_t capacity, const HostGigE& e) {
              e.chDeviceVersion, e.chDeviceVersion);
 }
 
-}  // namespace
-
-DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster) {
+template <typename Guard>
+DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, Guard& guard) {
     DeviceInfo record = ZeroRecord();
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
         case vantoro::kTransportGigE:
-            GigEFromHost(cluster.stGigE, record.stSpecialInfo.stGigEInfo);
+            GigEFromHost(cluster.stGigE, record.stSpecialInfo.stGigEInfo, guard);
             break;
         case vantoro::kTransportType4:
-            Type4FromHost(cluster.stType4, record.stSpecialInfo.stType4Info);
+            Type4FromHost(cluster.stType4, record.stSpecialInfo.stType4Info, guard);
             break;
         default:
             break;  // any other transport travels as its header alone
@@ -134,19 +138,20 @@ DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster) {
     return record;
 }
 
-DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster) {
+template <typename Guard>
+DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, Guard& guard) {
     DeviceInfo record = ZeroRecord();
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
         case vantoro::kTransportGigE: {
             GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
-            GigEFromHost(cluster.stGigE, gige);
+            GigEFromHost(cluster.stGigE, gige, guard);
             CopyRaw(gige.nReserved, cluster.stGigE.nReserved);
             break;
         }
         case vantoro::kTransportType4: {
             Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
-            Type4FromHost(cluster.stType4, type4);
+            Type4FromHost(cluster.stType4, type4, guard);
             type4.nType4Dword3 = cluster.stType4.nType4Dword3;
             CopyRaw(type4.nReserved, cluster.stType4.nReserved);
             break;
@@ -157,32 +162,34 @@ DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster) {
     return record;
 }
 
-void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element) {
+template <typename Guard>
+void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, Guard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
         case vantoro::kTransportGigE:
-            GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE);
+            GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE, guard);
             break;
         case vantoro::kTransportType4:
-            Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4);
+            Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4, guard);
             break;
         default:
             break;
     }
 }
 
-void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element) {
+template <typename Guard>
+void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, Guard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
         case vantoro::kTransportGigE: {
             const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
-            GigEToHost(gige, element.stGigE);
+            GigEToHost(gige, element.stGigE, guard);
             CopyRaw(element.stGigE.nReserved, gige.nReserved);
             break;
         }
         case vantoro::kTransportType4: {
             const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
-            Type4ToHost(type4, element.stType4);
+            Type4ToHost(type4, element.stType4, guard);
             element.stType4.nType4Dword3 = type4.nType4Dword3;
             CopyRaw(element.stType4.nReserved, type4.nReserved);
             break;
@@ -192,21 +199,59 @@ void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& 
     }
 }
 
+}  // namespace
+
+// Each conversion chooses its rules once: the guarded ones when the call's
+// guard is engaged, the host's numbers as they stand otherwise.
+DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, HostGuard* guard) {
+    if (guard != nullptr) {
+        return host::OutOfLine([&cluster, guard] { return ClassicToRecord(cluster, *guard); });
+    }
+    Unguarded trust;
+    return ClassicToRecord(cluster, trust);
+}
+
+DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, HostGuard* guard) {
+    if (guard != nullptr) {
+        return host::OutOfLine([&cluster, guard] { return NewToRecord(cluster, *guard); });
+    }
+    Unguarded trust;
+    return NewToRecord(cluster, trust);
+}
+
+void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element, HostGuard* guard) {
+    if (guard != nullptr) {
+        host::OutOfLine([&record, &element, guard] { RecordToClassic(record, element, *guard); });
+        return;
+    }
+    Unguarded trust;
+    RecordToClassic(record, element, trust);
+}
+
+void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard* guard) {
+    if (guard != nullptr) {
+        host::OutOfLine([&record, &element, guard] { RecordToNew(record, element, *guard); });
+        return;
+    }
+    Unguarded trust;
+    RecordToNew(record, element, trust);
+}
+
 uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostDeviceCluster>(
         list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::Trusted), array,
-        [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity) {
+        [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity, auto& guard) {
             TraceElement(capacity, element.stGigE);
-            DeviceInfoToHostCluster(record, element);
+            RecordToClassic(record, element, guard);
         });
 }
 
 uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostDeviceClusterNew>(
         list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::Trusted), array,
-        [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity) {
+        [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity, auto& guard) {
             TraceElement(capacity, element.stGigE);
-            DeviceInfoToHostClusterNew(record, element);
+            RecordToNew(record, element, guard);
         });
 }
 

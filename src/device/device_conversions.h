@@ -12,14 +12,17 @@ namespace brisquel::device {
 
 // Cluster to record. The record starts as 572 zero bytes; only the fields
 // the cluster carries for its own transport type are set. The host's
-// cluster is only read.
-vantoro::DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster);
-vantoro::DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster);
+// cluster is only read. With a guard its texts go by the guarded rule.
+vantoro::DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, host::HostGuard* guard = nullptr);
+vantoro::DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster,
+                                               host::HostGuard* guard = nullptr);
 
 // Record to one host element: the header always, then the slots of the
 // record's transport type; every other byte keeps what the host put there.
-void DeviceInfoToHostCluster(const vantoro::DeviceInfo& record, HostDeviceCluster& element);
-void DeviceInfoToHostClusterNew(const vantoro::DeviceInfo& record, HostDeviceClusterNew& element);
+void DeviceInfoToHostCluster(const vantoro::DeviceInfo& record, HostDeviceCluster& element,
+                             host::HostGuard* guard = nullptr);
+void DeviceInfoToHostClusterNew(const vantoro::DeviceInfo& record, HostDeviceClusterNew& element,
+                                host::HostGuard* guard = nullptr);
 
 // List to host array: fills elements while the list, its 256 slots and the
 // host's capacity last, and returns the list's count.

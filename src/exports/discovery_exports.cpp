@@ -3,7 +3,7 @@
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "device/device_conversions.h"
-#include "discovery/enumeration.h"
+#include "exports/list_frame.h"
 
 using brisquel::device::DeviceInfoToHostCluster;
 using brisquel::device::DeviceInfoToHostClusterNew;
@@ -11,7 +11,8 @@ using brisquel::device::DeviceListToHostArray;
 using brisquel::device::DeviceListToHostArrayNew;
 using brisquel::device::HostClusterNewToDeviceInfo;
 using brisquel::device::HostClusterToDeviceInfo;
-using brisquel::discovery::EnumerateIntoHostArray;
+using brisquel::exports::EnumerateIntoHostArray;
+using brisquel::host::HostGuard;
 using vantoro::DeviceInfo;
 using vantoro::DeviceInfoList;
 
@@ -22,9 +23,10 @@ namespace {
 // described: a cluster of the other shape holds numbers where the record's
 // texts would need string handles.
 template <typename Cluster, typename WriteBack>
-uint32_t WriteBackOnSuccess(uint32_t status, const DeviceInfo& record, Cluster& cluster, WriteBack&& write) {
+uint32_t WriteBackOnSuccess(uint32_t status, const DeviceInfo& record, Cluster& cluster, HostGuard* guard,
+                            WriteBack&& write) {
     if (status == 0 && record.stHeader.nTLayerType == cluster.stHeader.nTLayerType) {
-        write(record, cluster);
+        write(record, cluster, guard);
     }
     return status;
 }
@@ -36,32 +38,37 @@ extern "C" {
 // ------------------------------------------------------------- enumeration
 
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArray,
+    HostGuard guard("BRQ_EnumDevices", "hDeviceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray,
                             [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
+    HostGuard guard("BRQ_EnumDevicesNew", "hDeviceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
                             [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                    void* pEnumParam) {
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArray, [&](DeviceInfoList* list) {
+    HostGuard guard("BRQ_EnumDevicesEx", "hDeviceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray, [&](DeviceInfoList* list) {
         return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam);
     });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                       void* pEnumParam) {
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
+    HostGuard guard("BRQ_EnumDevicesExNew", "hDeviceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
         return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam);
     });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                     void* pEnumParam, uint32_t nEnumParam) {
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
+    HostGuard guard("BRQ_EnumDevicesEx2", "hDeviceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
         return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam);
     });
 }
@@ -72,7 +79,8 @@ BRQ_API uint32_t BRQ_CreateHandle(BRQ_DeviceHandle* pHandle, const HostDeviceClu
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_CreateHandle", "pDeviceCluster");
+    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandle(pHandle, &record);
 }
 
@@ -80,7 +88,8 @@ BRQ_API uint32_t BRQ_CreateHandleNew(BRQ_DeviceHandle* pHandle, const HostDevice
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_CreateHandleNew", "pDeviceCluster");
+    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandle(pHandle, &record);
 }
 
@@ -88,7 +97,8 @@ BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const Hos
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_CreateHandleWithoutLog", "pDeviceCluster");
+    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleWithoutLog(pHandle, &record);
 }
 
@@ -97,7 +107,8 @@ BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle,
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_CreateHandleWithoutLogNew", "pDeviceCluster");
+    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleWithoutLog(pHandle, &record);
 }
 
@@ -107,7 +118,8 @@ BRQ_API uint8_t BRQ_IsDeviceAccessible(const HostDeviceCluster* pDeviceCluster, 
     if (pDeviceCluster == nullptr) {
         return 0;
     }
-    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_IsDeviceAccessible", "pDeviceCluster");
+    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_IsDeviceAccessible(&record, nAccessMode);
 }
 
@@ -115,7 +127,8 @@ BRQ_API uint8_t BRQ_IsDeviceAccessibleNew(const HostDeviceClusterNew* pDeviceClu
     if (pDeviceCluster == nullptr) {
         return 0;
     }
-    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_IsDeviceAccessibleNew", "pDeviceCluster");
+    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_IsDeviceAccessible(&record, nAccessMode);
 }
 
@@ -125,25 +138,28 @@ BRQ_API uint32_t BRQ_GetDeviceInfo(BRQ_DeviceHandle hDevice, HostDeviceCluster* 
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_GetDeviceInfo", "pDeviceCluster");
+    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
-    return WriteBackOnSuccess(status, record, *pDeviceCluster, DeviceInfoToHostCluster);
+    return WriteBackOnSuccess(status, record, *pDeviceCluster, guard.engaged(), DeviceInfoToHostCluster);
 }
 
 BRQ_API uint32_t BRQ_GetDeviceInfoNew(BRQ_DeviceHandle hDevice, HostDeviceClusterNew* pDeviceCluster) {
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_GetDeviceInfoNew", "pDeviceCluster");
+    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
-    return WriteBackOnSuccess(status, record, *pDeviceCluster, DeviceInfoToHostClusterNew);
+    return WriteBackOnSuccess(status, record, *pDeviceCluster, guard.engaged(), DeviceInfoToHostClusterNew);
 }
 
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceCluster, void* pMulticastStatus) {
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_GIGE_GetMulticastStatus", "pDeviceCluster");
+    DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus);
 }
 
@@ -152,7 +168,8 @@ BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDev
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_GIGE_GetMulticastStatusNew", "pDeviceCluster");
+    DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus);
 }
 

@@ -6,18 +6,18 @@
 // handle (or block) would have the host's memory written through null; all
 // of them are refused before the library is called. Every other pointer
 // goes to the library as the host passed it.
-#include <cstring>
-
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
-#include "discovery/enumeration.h"
+#include "exports/list_frame.h"
+#include "exports/record_frame.h"
 #include "gentl/action_conversions.h"
 #include "gentl/gentl_conversions.h"
 #include "gentl/query_conversions.h"
 #include "trace/trace.h"
 
 using brisquel::TraceLog;
-using brisquel::discovery::EnumerateIntoHostArray;
+using brisquel::exports::CallWithRecord;
+using brisquel::exports::EnumerateIntoHostArray;
 using brisquel::gentl::ActionCmdReservedToHostCluster;
 using brisquel::gentl::ActionResultListToHostArray;
 using brisquel::gentl::GenTLDeviceListToHostArray;
@@ -27,6 +27,7 @@ using brisquel::gentl::HostClusterToInterfaceInfo;
 using brisquel::gentl::HostClusterToMatchInfoQuery;
 using brisquel::gentl::InterfaceListToHostArray;
 using brisquel::gentl::StringValueToHostCluster;
+using brisquel::host::HostGuard;
 
 namespace {
 
@@ -38,7 +39,8 @@ extern "C" {
 
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList,
                                            const char* strGenTLPath) {
-    return EnumerateIntoHostArray(pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
+    HostGuard guard("BRQ_EnumInterfacesByGenTL", "hInterfaceList");
+    return EnumerateIntoHostArray(guard.engaged(), pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
                                   [&](vantoro::GenTLInterfaceInfoList* list) {
                                       const uint32_t status = VTR_EnumInterfacesByGenTL(list, strGenTLPath);
                                       TraceLog(kEnumInterfacesTrace, status, strGenTLPath);
@@ -51,10 +53,12 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
     if (pInterfaceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    return EnumerateIntoHostArray(pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray,
+    HostGuard guard("BRQ_EnumDevicesByGenTL", "pInterfaceCluster");
+    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray,
                                   [&](vantoro::GenTLDeviceInfoList* list) {
                                       vantoro::GenTLInterfaceInfo record =
-                                          HostClusterToInterfaceInfo(*pInterfaceCluster);
+                                          HostClusterToInterfaceInfo(*pInterfaceCluster, guard.engaged());
+                                      guard.Enter("hDeviceList");
                                       return VTR_EnumDevicesByGenTL(&record, list);
                                   });
 }
@@ -63,7 +67,8 @@ BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGe
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster);
+    HostGuard guard("BRQ_CreateHandleByGenTL", "pDeviceCluster");
+    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleByGenTL(pHandle, &record);
 }
 
@@ -72,9 +77,11 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
     if (pActionCmd == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    return EnumerateIntoHostArray(pnResultNum, hResultList, ActionResultListToHostArray,
+    HostGuard guard("BRQ_GIGE_IssueActionCommand", "hResultList");
+    return EnumerateIntoHostArray(guard.engaged(), pnResultNum, hResultList, ActionResultListToHostArray,
                                   [&](vantoro::ActionCmdResultList* list) {
-                                      vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
+                                      vantoro::ActionCmdInfo record =
+                                          HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
                                       const uint32_t status = VTR_GIGE_IssueActionCommand(&record, list);
                                       ActionCmdReservedToHostCluster(record, *pActionCmd);
                                       return status;
@@ -83,14 +90,14 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
 
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
                                     HostStringValueCluster* pValueCluster) {
-    if (pValueCluster == nullptr) {
-        return ERR_INVALID_PARAMETER;
-    }
-    vantoro::StringValue value;
-    std::memset(&value, 0, sizeof value);
-    const uint32_t status = VTR_GetStringValue(hDevice, strKey, &value);
-    StringValueToHostCluster(value, *pValueCluster);
-    return status;
+    // Nothing of the cluster goes in: the value is the library's alone.
+    HostGuard guard("BRQ_GetStringValue", "pValueCluster");
+    return CallWithRecord<vantoro::StringValue>(
+        pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
+        [&](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
+        [&](const vantoro::StringValue& value, HostStringValueCluster& cluster) {
+            StringValueToHostCluster(value, cluster, guard.engaged());
+        });
 }
 
 BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo,

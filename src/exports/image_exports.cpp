@@ -8,14 +8,14 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "exports/record_frame.h"
 #include "host/host_memory.h"
 #include "image/file_path.h"
-#include "image/record_call.h"
 
 using brisquel::host::CopyRaw;
-using brisquel::image::CallWithRecord;
+using brisquel::exports::CallWithRecord;
 using brisquel::image::CopyFilePath;
-using brisquel::image::CopyNumber;
+using brisquel::exports::CopyNumber;
 using brisquel::image::FilePathLength;
 using vantoro::DisplayFrameParam;
 using vantoro::FileAccessParam;

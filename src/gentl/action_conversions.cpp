@@ -36,11 +36,12 @@ void ActionCmdReservedToHostCluster(const ActionCmdInfo& record, HostActionCmdCl
 uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostActionCmdResultCluster>(
         list.nResultNum, host::EntryRun<ActionCmdResult>(list.pResults), array,
-        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, uint64_t capacity) {
+        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, uint64_t capacity, auto& guard) {
             TraceLog(kResultTrace, capacity, result.nStatus, result.strDeviceAddress);
             element.nStatus = result.nStatus;
             CopyRaw(element.nReserved, result.nReserved);
-            host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress);
+            host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress, guard,
+                                   host::FieldName{"strDeviceAddress"});
         });
 }
 

@@ -10,6 +10,9 @@ namespace {
 using host::CopyFromHostString;
 using host::CopyRaw;
 using host::CopyToHostString;
+using host::FieldName;
+using host::HostGuard;
+using host::Unguarded;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
 
@@ -19,52 +22,72 @@ constexpr const char* kInterfaceWrittenTrace =
 
 constexpr int kDeviceTexts = 9;
 
-void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element) {
+template <typename Guard>
+void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, Guard& guard) {
     element.nCtiIndex = record.nCtiIndex;
     CopyRaw(element.nReserved, record.nReserved);
-    CopyToHostString(record.chInterfaceID, element.chInterfaceID);
-    CopyToHostString(record.chTLType, element.chTLType);
-    CopyToHostString(record.chDisplayName, element.chDisplayName);
+    CopyToHostString(record.chInterfaceID, element.chInterfaceID, guard, FieldName{"chInterfaceID"});
+    CopyToHostString(record.chTLType, element.chTLType, guard, FieldName{"chTLType"});
+    CopyToHostString(record.chDisplayName, element.chDisplayName, guard, FieldName{"chDisplayName"});
 }
 
-void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element) {
+template <typename Guard>
+void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, Guard& guard) {
     element.nCtiIndex = record.nCtiIndex;
     CopyRaw(element.nReserved, record.nReserved);
     for (int k = 0; k < kDeviceTexts; ++k) {
-        CopyToHostString(record.chDeviceText[k], element.chDeviceText[k]);
+        CopyToHostString(record.chDeviceText[k], element.chDeviceText[k], guard, FieldName{"chDeviceText", k});
     }
 }
 
-}  // namespace
-
-GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster) {
+template <typename Guard>
+GenTLInterfaceInfo ClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, Guard& guard) {
     GenTLInterfaceInfo record;
     std::memset(&record, 0, sizeof record);
     record.nCtiIndex = cluster.nCtiIndex;
-    CopyFromHostString(cluster.chInterfaceID, record.chInterfaceID);
-    CopyFromHostString(cluster.chTLType, record.chTLType);
-    CopyFromHostString(cluster.chDisplayName, record.chDisplayName);
+    CopyFromHostString(cluster.chInterfaceID, record.chInterfaceID, guard, FieldName{"chInterfaceID"});
+    CopyFromHostString(cluster.chTLType, record.chTLType, guard, FieldName{"chTLType"});
+    CopyFromHostString(cluster.chDisplayName, record.chDisplayName, guard, FieldName{"chDisplayName"});
     return record;
 }
 
-GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster) {
+template <typename Guard>
+GenTLDeviceInfo ClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, Guard& guard) {
     GenTLDeviceInfo record;
     std::memset(&record, 0, sizeof record);
     for (int k = 0; k < kDeviceTexts; ++k) {
-        CopyFromHostString(cluster.chDeviceText[k], record.chDeviceText[k]);
+        CopyFromHostString(cluster.chDeviceText[k], record.chDeviceText[k], guard, FieldName{"chDeviceText", k});
     }
     record.nCtiIndex = cluster.nCtiIndex;
     CopyRaw(record.nReserved, cluster.nReserved);
     return record;
 }
 
+}  // namespace
+
+GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, HostGuard* guard) {
+    if (guard != nullptr) {
+        return ClusterToInterfaceInfo(cluster, *guard);
+    }
+    Unguarded trust;
+    return ClusterToInterfaceInfo(cluster, trust);
+}
+
+GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, HostGuard* guard) {
+    if (guard != nullptr) {
+        return ClusterToGenTLDeviceInfo(cluster, *guard);
+    }
+    Unguarded trust;
+    return ClusterToGenTLDeviceInfo(cluster, trust);
+}
+
 uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostGenTLInterfaceCluster>(
         list.nInterfaceNum, host::EntrySlots(list.pInterfaces, host::NullSlot::EndsWalk), array,
-        [](const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, uint64_t capacity) {
+        [](const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, uint64_t capacity, auto& guard) {
             TraceLog(kInterfaceWrittenTrace, capacity, record.chDisplayName, record.chInterfaceID, record.chTLType,
                      record.nCtiIndex);
-            InterfaceInfoToHostCluster(record, element);
+            InterfaceInfoToHostCluster(record, element, guard);
         },
         [&list](const GenTLInterfaceInfo&) { TraceLog(kInterfaceReachedTrace, list.nInterfaceNum); });
 }
@@ -75,8 +98,8 @@ uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, c
 uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, const host::HostArrayView& array) {
     return host::FillHostArray<HostGenTLDeviceCluster>(
         list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::EndsWalk), array,
-        [](const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, uint64_t) {
-            GenTLDeviceInfoToHostCluster(record, element);
+        [](const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, uint64_t, auto& guard) {
+            GenTLDeviceInfoToHostCluster(record, element, guard);
         });
 }
 

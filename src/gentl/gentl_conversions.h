@@ -11,14 +11,17 @@
 namespace brisquel::gentl {
 
 // Cluster to record, from 228 zero bytes: the index and the three texts.
-// The cluster's reserved words stay with the host.
-vantoro::GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster);
+// The cluster's reserved words stay with the host. With a guard the texts
+// go by the guarded rule, here and in every conversion below.
+vantoro::GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster,
+                                                       host::HostGuard* guard = nullptr);
 
 // Cluster to record, from 612 zero bytes: the nine texts, the index and the
 // reserved words, so that an element the enumeration filled gives back the
 // record it came from (a text of 64 bytes, which has no room for its
 // terminator inbound, arrives empty).
-vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster);
+vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster,
+                                                       host::HostGuard* guard = nullptr);
 
 // List to host array, up to the first null slot; returns the list's count.
 // Every entry reached is traced, also beyond the host's capacity.

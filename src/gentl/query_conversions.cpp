@@ -9,8 +9,13 @@ namespace brisquel::gentl {
 // The host's block takes the record's bytes from 264 on. Only 8 of them lie
 // inside the record, so the block's other half is zeroed instead of being
 // read from whatever follows the record on the stack.
-void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValueCluster& cluster) {
-    host::CopyToHostString(value.chValue, cluster.chValue);
+void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValueCluster& cluster,
+                              host::HostGuard* guard) {
+    if (guard != nullptr) {
+        host::CopyToHostString(value.chValue, cluster.chValue, *guard, host::FieldName{"chValue"});
+    } else {
+        host::CopyToHostString(value.chValue, cluster.chValue);
+    }
     cluster.nReserved[0] = value.nTail[2];
     cluster.nReserved[1] = value.nTail[3];
     cluster.nReserved[2] = 0;

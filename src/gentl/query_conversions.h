@@ -4,13 +4,16 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "host/host_guard.h"
 
 namespace brisquel::gentl {
 
 // The value's text by the outbound rule, then the cluster's reserved words:
 // words 0 and 1 from the last 8 bytes of the record (264 to 271), words 2
-// and 3 zero. The record ends at 272; nothing past it is read.
-void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValueCluster& cluster);
+// and 3 zero. The record ends at 272; nothing past it is read. With a guard
+// the text goes by the guarded rule.
+void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValueCluster& cluster,
+                              host::HostGuard* guard = nullptr);
 
 // Cluster to query, from 24 zero bytes: nMatchParam2 sits at 16 in the
 // query, behind the caller's pointer, not at 4 as in the cluster.

@@ -125,6 +125,18 @@ TEST(NoAllocation, CounterSeesAllocationsInsideTheCameraLibrary) {
 
 TEST(NoAllocation, NoExportAllocates) {
     ASSERT_EQ(ExportChecks().size(), 32u);
+    // The library asks for the host's memory manager once per process, on
+    // the first call that touches a host handle; where the process has none,
+    // the C library's symbol look-up allocates the record of its failure.
+    // Each export is called once uncounted first, so that each counted call
+    // is a call like every later one.
+    for (const ExportCheck& check : ExportChecks()) {
+        Scene scene(0x1234);
+        vsim::ScriptScope script;
+        vsim::SetLogging(false);
+        check.arrange(scene);
+        (void)check.act(scene);
+    }
     std::size_t total = 0;
     for (const ExportCheck& check : ExportChecks()) {
         SCOPED_TRACE(check.name);

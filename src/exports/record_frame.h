@@ -1,7 +1,8 @@
-// The call frame of the image and file exports. Every one of them moves a
-// host cluster into one camera-library record, calls one function with it
-// and moves the library's outputs back; only the field lists differ, so the
-// order of the steps is written here once and each export names its fields.
+// The record frame: the call of every export that moves one host cluster
+// into one camera-library record (the image and file exports, the string-
+// value query), calls one function with it and moves the library's outputs
+// back. Only the field lists differ, so the order of the steps is written
+// here once and each export names its fields.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 #include "brisquel.h"
 
-namespace brisquel::image {
+namespace brisquel::exports {
 
 // A number moves at its own width, bit for bit. Both sides must declare it
 // with the same type, so a field declared at the wrong width on one side
@@ -47,4 +48,4 @@ uint32_t CallWithRecord(const Cluster* cluster, Fill&& fill, Call&& call) {
                                   [](const Record&, const Cluster&) {});
 }
 
-}  // namespace brisquel::image
+}  // namespace brisquel::exports

@@ -1,4 +1,4 @@
-// The frame that every list-filling export shares (the five device
+// The list frame that every list-filling export shares (the five device
 // enumerations, the GenTL interface and device enumerations, the action
 // command's answers): an empty list on the stack, one library call, the
 // list converted into the host's array whatever the status, the library's
@@ -9,17 +9,19 @@
 #include <cstring>
 
 #include "brisquel.h"
+#include "host/host_guard.h"
 #include "host/host_memory.h"
 
-namespace brisquel::discovery {
+namespace brisquel::exports {
 
 // A null count pointer or array handle (or block) would have the host's
 // memory written through null; it is refused before the library is called.
 // `call` receives the zero-filled list and returns the library's status.
+// The array is filled under the call's guard (null: none).
 template <typename List, typename LibraryCall>
-uint32_t EnumerateIntoHostArray(int32_t* pnCount, HostArray hList,
+uint32_t EnumerateIntoHostArray(host::HostGuard* guard, int32_t* pnCount, HostArray hList,
                                 uint32_t (*convert)(const List&, const host::HostArrayView&), LibraryCall&& call) {
-    const host::HostArrayView array(hList);
+    const host::HostArrayView array(hList, guard);
     if (pnCount == nullptr || !array.valid()) {
         return ERR_INVALID_PARAMETER;
     }
@@ -30,4 +32,4 @@ uint32_t EnumerateIntoHostArray(int32_t* pnCount, HostArray hList,
     return status;
 }
 
-}  // namespace brisquel::discovery
+}  // namespace brisquel::exports
