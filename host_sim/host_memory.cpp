@@ -31,16 +31,6 @@ Header* HeaderOf(const uint8_t* data) {
     return reinterpret_cast<Header*>(const_cast<uint8_t*>(data) - sizeof(Header));
 }
 
-std::size_t PageSize() {
-#if defined(_WIN32)
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return info.dwPageSize;
-#else
-    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-}
-
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 // Mapping pages and setting a fence costs system calls that serialise
@@ -124,6 +114,16 @@ void* MapFenced(std::size_t span, std::size_t page) {
 }
 
 }  // namespace
+
+std::size_t PageSize() {
+#if defined(_WIN32)
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+#else
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+#endif
+}
 
 Block::Block(std::size_t size, Placement placement) : size_(size), placement_(placement) {
     if (placement == Placement::Heap) {

@@ -12,31 +12,74 @@ brq_expect("ok" "${ok}" ON)
 brq_json(failures "${report}" failures)
 brq_expect("failures" "${failures}" 0)
 
-# index | transport | model | serial | user name | IP | MAC
+# The New enumeration is one call per transport bit, each into an array of
+# that transport's shape, as a VI must make it; the classic one is one call.
+# section | enumeration | mask | element | devices found
+foreach(row "enum_classic|0|5|HostDeviceClusterGigE|4"
+        "enum_new|0|1|HostDeviceClusterNewGigE|3"
+        "enum_new|1|4|HostDeviceClusterNewType4|1")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 section)
+    list(GET cells 1 k)
+    list(GET cells 2 mask)
+    list(GET cells 3 element)
+    list(GET cells 4 count)
+    brq_json(got "${report}" ${section} enumerations ${k} mask)
+    brq_expect("${section} enumeration ${k} mask" "${got}" "${mask}")
+    brq_json(got "${report}" ${section} enumerations ${k} element)
+    brq_expect("${section} enumeration ${k} element" "${got}" "${element}")
+    brq_json(got "${report}" ${section} enumerations ${k} count)
+    brq_expect("${section} enumeration ${k} count" "${got}" "${count}")
+    set(export BRQ_EnumDevices)
+    if(section STREQUAL enum_new)
+        set(export BRQ_EnumDevicesNew)
+    endif()
+    brq_json(got "${report}" ${section} calls ${k} call)
+    brq_expect("${section} call ${k}" "${got}" "${export}(mask 0x${mask}) into ${element}")
+endforeach()
+foreach(section enum_classic enum_new)
+    string(JSON calls LENGTH "${report}" ${section} calls)
+    string(JSON enumerations LENGTH "${report}" ${section} enumerations)
+    brq_expect("${section} calls" "${calls}" "${enumerations}")
+endforeach()
+
+# index | transport | model | serial | user name | IP | MAC; with the
+# enumeration and element where each layout holds the device.
 set(inventory
-    "0|GigE|CV-G12-1200M|CVG12A0001|line-1-top|192.168.1.11|0C:3A:51:A0:00:10"
-    "1|GigE|CV-G12-1200M|CVG12A0002|line-1-side|192.168.1.12|0C:3A:51:A0:00:11"
-    "2|GigE|CV-G50-0500C|CVG50C0417|inspection-3|192.168.1.13|0C:3A:51:A0:00:12"
-    "3|type 4|CV-U4-0500C|CV4-00A3917|bench-left|null|null")
+    "0|GigE|CV-G12-1200M|CVG12A0001|line-1-top|192.168.1.11|0C:3A:51:A0:00:10|0 0|0 0"
+    "1|GigE|CV-G12-1200M|CVG12A0002|line-1-side|192.168.1.12|0C:3A:51:A0:00:11|0 1|0 1"
+    "2|GigE|CV-G50-0500C|CVG50C0417|inspection-3|192.168.1.13|0C:3A:51:A0:00:12|0 2|0 2"
+    "3|type 4|CV-U4-0500C|CV4-00A3917|bench-left|null|null|0 3|1 0")
 foreach(section enum_classic enum_new)
     brq_json(count "${report}" ${section} count)
     brq_expect("${section} count" "${count}" 4)
     foreach(row IN LISTS inventory)
         string(REPLACE "|" ";" cells "${row}")
         list(GET cells 0 i)
+        if(section STREQUAL enum_classic)
+            list(GET cells 7 where)
+        else()
+            list(GET cells 8 where)
+        endif()
+        string(REPLACE " " ";" where "${where}")
+        list(GET where 0 k)
+        list(GET where 1 e)
+        set(device ${section} enumerations ${k} devices ${e})
+        brq_json(got "${report}" ${device} index)
+        brq_expect("${section} device ${i} index" "${got}" "${i}")
         set(n 1)
         foreach(field transport model serial user_name ip mac)
             list(GET cells ${n} want)
-            brq_json(got "${report}" ${section} devices ${i} ${field})
+            brq_json(got "${report}" ${device} ${field})
             if(want STREQUAL "null")
-                string(JSON type ERROR_VARIABLE e TYPE "${report}" ${section} devices ${i} ${field})
+                string(JSON type ERROR_VARIABLE e TYPE "${report}" ${device} ${field})
                 brq_expect("${section} device ${i} ${field}" "${type}" NULL)
             else()
                 brq_expect("${section} device ${i} ${field}" "${got}" "${want}")
             endif()
             math(EXPR n "${n} + 1")
         endforeach()
-        brq_json(vendor "${report}" ${section} devices ${i} vendor)
+        brq_json(vendor "${report}" ${device} vendor)
         brq_expect("${section} device ${i} vendor" "${vendor}" "Corvane Imaging")
     endforeach()
 endforeach()
@@ -107,13 +150,23 @@ brq_expect("PNG signature of brq-demo-rgb.png" "${signature}" "89504e470d0a1a0a"
 brq_run(text demo --out .)
 brq_expect("exit status of brq demo" "${text_RC}" 0)
 foreach(line
-        "== Devices, classic layout =="
-        "== Devices, New layout =="
+        "== Devices, classic layout (mask 0x5) =="
+        "== Devices, New layout, one enumeration per transport (mask 0x5) =="
+        "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array holds 16"
+        "  BRQ_EnumDevicesNew(mask 0x4) into HostDeviceClusterNewType4 0x00000000  1 found, host array holds 16"
         "  0  GigE       Corvane Imaging  CV-G12-1200M  CVG12A0001   line-1-top    192.168.1.11  0C:3A:51:A0:00:10"
         "  3  type 4     Corvane Imaging  CV-U4-0500C   CV4-00A3917  bench-left    -             -"
+        "  3  type 4     Corvane Imaging  CV-U4-0500C  CV4-00A3917  bench-left  -   -"
         "OK: every call succeeded")
     string(FIND "${text_OUT}" "${line}\n" at)
     if(at EQUAL -1)
         message(SEND_ERROR "text report lacks the line '${line}':\n${text_OUT}")
     endif()
 endforeach()
+
+# The demo makes the folder it writes into, before its first call.
+brq_run(nested --json demo --out made/for/the/demo)
+brq_expect("exit status of brq demo into a new folder (stderr: ${nested_ERR})" "${nested_RC}" 0)
+if(NOT EXISTS "${WORK}/made/for/the/demo/brq-demo-rgb.png")
+    message(SEND_ERROR "brq demo --out made/for/the/demo did not write its PNG there")
+endif()

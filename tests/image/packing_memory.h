@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "host_sim/host_memory.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -26,7 +28,7 @@ class FencedBuffer {
 public:
     // At least `bytes` usable bytes, rounded up to whole pages.
     explicit FencedBuffer(std::size_t bytes) {
-        page_ = PageSize();
+        page_ = hostsim::PageSize();
         usable_bytes_ = (bytes + page_ - 1) / page_ * page_;
         total_bytes_ = usable_bytes_ + 2 * page_;
 #if defined(_WIN32)
@@ -63,16 +65,6 @@ public:
     std::uint8_t* Tail(std::size_t n) const { return base_ + page_ + usable_bytes_ - n; }
 
 private:
-    static std::size_t PageSize() {
-#if defined(_WIN32)
-        SYSTEM_INFO info;
-        GetSystemInfo(&info);
-        return info.dwPageSize;
-#else
-        return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-    }
-
     void Release() {
         if (base_ == nullptr) {
             return;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_memory.h"
+#include "host.h"
 #include "library.h"
 #include "report.h"
 
@@ -19,22 +19,27 @@ struct Session {
     Report& report;
 };
 
-inline constexpr uint32_t kAllTransports = 0x1 | 0x4;  // GigE and type 4, one bit each
+// A device's nTLayerType, and the same value as its bit in a transport mask.
+inline constexpr uint32_t kGigE = 0x1;
+inline constexpr uint32_t kType4 = 0x4;
+inline constexpr uint32_t kAllTransports = kGigE | kType4;
 
 struct DeviceChoice {
-    uint64_t index = 0;           // position in the enumeration
+    uint64_t index = 0;           // position among the enumerated devices
+    bool indexFromUser = true;    // an index past the devices is a bad argument, not a failed step
     uint32_t mask = kAllTransports;
     bool classic = false;         // classic cluster layout instead of New
+    bool unionElement = false;    // New: one call into elements of both shapes (no VI can build them)
     bool withoutLog = false;      // the handle-creation variant without the library's log
     uint32_t accessMode = 1;
 };
 
-// Enumerates into a host array and prints the devices as a table.
-void EnumCommand(Session& session, uint32_t mask, bool classic);
+// Enumerates into host arrays as a VI does and prints the devices as tables.
+void EnumCommand(Session& session, uint32_t mask, bool classic, bool unionElement = false);
 // Opens one device and reads what the device exports tell about it.
 // Returns its handle, or null when it could not be opened.
 BRQ_DeviceHandle InfoCommand(Session& session, const DeviceChoice& choice);
-// Packs a PPM's pixels into 32-bit values and writes them as a PNG.
+// Packs an image file's pixels into 32-bit values and writes them as a PNG.
 void RgbCommand(Session& session, const std::string& in, const std::string& out);
 // Packs a generated test pattern and writes it as a PNG.
 void RgbPatternCommand(Session& session, uint32_t width, uint32_t height, const std::string& out);

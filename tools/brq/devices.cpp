@@ -1,15 +1,39 @@
-// Discovery and handle exports, in both cluster layouts.
+// Discovery and handle exports, in both cluster layouts, with host memory
+// laid out as the LabVIEW guide's type definitions: a classic enumeration
+// is one call into one array whatever the mask; a New enumeration is one
+// call per transport bit, each into an array of that transport's shape.
 #include <algorithm>
 #include <cstdio>
-#include <optional>
+#include <deque>
+#include <type_traits>
+#include <utility>
 
 #include "commands.h"
-#include "statuses.h"
 
 namespace brq {
 namespace {
 
-using Text = std::optional<std::string>;
+// How the elements of one host array are laid out.
+enum class Shape {
+    Classic,    // HostDeviceCluster: one shape, the transport interprets its slots
+    NewGigE,    // HostDeviceClusterNewGigE
+    NewType4,   // HostDeviceClusterNewType4
+    NewUnion,   // strings in the slots of both New shapes: no LabVIEW type definition is this
+};
+
+const char* ElementName(Shape shape) {
+    switch (shape) {
+    case Shape::Classic: return "HostDeviceClusterGigE";
+    case Shape::NewGigE: return "HostDeviceClusterNewGigE";
+    case Shape::NewType4: return "HostDeviceClusterNewType4";
+    case Shape::NewUnion: return "both New shapes at once (not buildable in LabVIEW)";
+    }
+    return "";
+}
+
+// The guide's grants: the widths of the camera library's text fields.
+constexpr uint32_t kGigEGrants[6] = {32, 32, 32, 48, 16, 16};  // vendor to user name, 56 to 96
+constexpr uint32_t kType4Grant = 64;                          // each of the eight type-4 texts
 
 // What a filled device element tells, whatever its layout and shape.
 struct DeviceView {
@@ -19,14 +43,6 @@ struct DeviceView {
     Text vendor, model, version, serial, userName;
     std::optional<uint32_t> ip;
 };
-
-DeviceView Header(const HostDeviceHeader& h) {
-    DeviceView v;
-    v.transport = h.nTLayerType;
-    v.macHigh = h.nMacAddrHigh;
-    v.macLow = h.nMacAddrLow;
-    return v;
-}
 
 // The GigE fields are named alike in both layouts.
 template <typename GigE>
@@ -50,19 +66,62 @@ void ReadType4(DeviceView& v, const Type4& t, const HostStrings& s) {
     v.userName = s.Read(t.chType4Text[5]);
 }
 
+// Whether an element of `shape` can show a device of `transport`: a New
+// element holds strings only where its own transport keeps texts.
+bool Fits(Shape shape, uint32_t transport) {
+    return !((shape == Shape::NewGigE && transport == kType4) || (shape == Shape::NewType4 && transport == kGigE));
+}
+
 template <typename Cluster>
-DeviceView View(const Cluster& c, const HostStrings& s) {
-    DeviceView v = Header(c.stHeader);
-    if (v.transport == 1) {
+DeviceView View(const Cluster& c, Shape shape, const HostStrings& s) {
+    DeviceView v;
+    v.transport = c.stHeader.nTLayerType;
+    v.macHigh = c.stHeader.nMacAddrHigh;
+    v.macLow = c.stHeader.nMacAddrLow;
+    if (!Fits(shape, v.transport)) {
+        return v;
+    }
+    if (v.transport == kGigE) {
         ReadGigE(v, c.stGigE, s);
-    } else if (v.transport == 4) {
+    } else if (v.transport == kType4) {
         ReadType4(v, c.stType4, s);
     }
     return v;
 }
 
+// A classic element: a String in each of the eight slots 56 to 112, granted
+// the most that any transport of the mask puts there.
+void GrantStrings(HostDeviceCluster& c, Shape, uint32_t mask, const HostSizes& sizes, HostStrings& strings) {
+    for (std::size_t k = 0; k < 8; ++k) {
+        uint32_t grant = 0;
+        if ((mask & kGigE) != 0 && k < 6) {
+            grant = std::max(grant, kGigEGrants[k]);
+        }
+        if ((mask & kType4) != 0) {
+            grant = std::max(grant, kType4Grant);
+        }
+        c.stType4.chType4Text[k] = strings.New(sizes.Grant(grant));
+    }
+}
+
+void GrantStrings(HostDeviceClusterNew& c, Shape shape, uint32_t, const HostSizes& sizes, HostStrings& strings) {
+    if (shape == Shape::NewGigE) {
+        HostString* slots[6] = {&c.stGigE.chManfacName,    &c.stGigE.chModelName,    &c.stGigE.chDeviceVersion,
+                                &c.stGigE.chManufacturerSpecificInfo, &c.stGigE.chSerialNumber, &c.stGigE.chUserDefinedName};
+        for (std::size_t k = 0; k < 6; ++k) {
+            *slots[k] = strings.New(sizes.Grant(kGigEGrants[k]));
+        }
+        return;
+    }
+    // The type-4 shape's slots, 48 to 104; in the union they cover the GigE
+    // shape's, 56 to 96, as well.
+    for (HostString& slot : c.stType4.chType4Text) {
+        slot = strings.New(sizes.Grant(kType4Grant));
+    }
+}
+
 std::string TransportName(uint32_t t) {
-    return t == 1 ? "GigE" : t == 4 ? "type 4" : "type " + std::to_string(t);
+    return t == kGigE ? "GigE" : t == kType4 ? "type 4" : "type " + std::to_string(t);
 }
 
 std::string DottedQuad(uint32_t ip) {
@@ -78,21 +137,25 @@ std::string Mac(uint32_t high, uint32_t low) {
     return text;
 }
 
-Json JsonText(const Text& t) { return t ? Json(*t) : Json(nullptr); }
-std::string Cell(const Text& t) { return t ? (t->empty() ? "\"\"" : *t) : "(did not fit)"; }
+bool Known(uint32_t transport) { return transport == kGigE || transport == kType4; }
 
-Json ToJson(const DeviceView& v, uint64_t index) {
-    Json j = {{"index", index},          {"transport", TransportName(v.transport)},
-              {"nTLayerType", v.transport}, {"vendor", JsonText(v.vendor)},
-              {"model", JsonText(v.model)}, {"serial", JsonText(v.serial)},
-              {"user_name", JsonText(v.userName)}, {"version", JsonText(v.version)}};
+Json ToJson(const DeviceView& v, uint64_t index, uint64_t element) {
+    Json j = {{"index", index},
+              {"element", element},
+              {"transport", TransportName(v.transport)},
+              {"nTLayerType", v.transport},
+              {"vendor", JsonText(v.vendor)},
+              {"model", JsonText(v.model)},
+              {"serial", JsonText(v.serial)},
+              {"user_name", JsonText(v.userName)},
+              {"version", JsonText(v.version)}};
     j["ip"] = v.ip ? Json(DottedQuad(*v.ip)) : Json(nullptr);
-    j["mac"] = v.transport == 1 ? Json(Mac(v.macHigh, v.macLow)) : Json(nullptr);
+    j["mac"] = v.transport == kGigE ? Json(Mac(v.macHigh, v.macLow)) : Json(nullptr);
     return j;
 }
 
 std::vector<std::string> ToRow(const DeviceView& v, uint64_t index) {
-    const bool known = v.transport == 1 || v.transport == 4;
+    const bool known = Known(v.transport);
     return {std::to_string(index),
             TransportName(v.transport),
             known ? Cell(v.vendor) : "-",
@@ -100,7 +163,7 @@ std::vector<std::string> ToRow(const DeviceView& v, uint64_t index) {
             known ? Cell(v.serial) : "-",
             known ? Cell(v.userName) : "-",
             v.ip ? DottedQuad(*v.ip) : "-",
-            v.transport == 1 ? Mac(v.macHigh, v.macLow) : "-"};
+            v.transport == kGigE ? Mac(v.macHigh, v.macLow) : "-"};
 }
 
 const std::vector<std::string> kDeviceColumns = {"#", "transport", "vendor", "model", "serial", "user name", "IP",
@@ -160,22 +223,78 @@ struct New {
     }
 };
 
-// One enumeration's host memory: the array and the strings in its elements.
+// One enumeration call's host memory: the array and the strings in its
+// elements, all of one shape.
 template <typename Layout>
-struct DeviceList {
+struct DeviceArray {
+    uint32_t mask;
+    Shape shape;
     HostStrings strings;
     HostArrayOf<typename Layout::Cluster> array;
     int32_t found = 0;
+    uint64_t first = 0;  // the index of its first element among all the enumerations' devices
 
-    explicit DeviceList(const HostSizes& sizes) : strings(sizes.stringLength), array(sizes.capacity) {
+    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes, uint64_t capacity)
+        : mask(m), shape(s), strings(sizes), array(capacity, sizes) {
         for (uint64_t i = 0; i < array.capacity(); ++i) {
-            GrantStrings(array[i], strings);
+            GrantStrings(array[i], shape, mask, sizes, strings);
         }
     }
     // Elements that now hold a device.
     uint64_t filled() const {
         return found <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(found), array.capacity());
     }
+};
+
+// The enumerations a VI makes for `mask`: classic, or New in one shape per
+// transport bit (a bit of no known transport gets the GigE shape: such a
+// device carries its header only, which every shape has); or, for
+// experiments, New into elements of both shapes at once.
+template <typename Layout>
+class DeviceLists {
+public:
+    DeviceLists(const HostSizes& sizes, uint32_t mask, bool unionElement) : mask_(mask) {
+        if constexpr (std::is_same_v<Layout, Classic>) {
+            lists_.emplace_back(mask, Shape::Classic, sizes, sizes.capacity);
+        } else {
+            if (unionElement) {
+                lists_.emplace_back(mask, Shape::NewUnion, sizes, sizes.capacity);
+                return;
+            }
+            for (uint32_t bit = 1; bit != 0; bit <<= 1) {
+                if ((mask & bit) != 0) {
+                    lists_.emplace_back(bit, bit == kType4 ? Shape::NewType4 : Shape::NewGigE, sizes, sizes.capacity);
+                }
+            }
+            if (lists_.empty()) {
+                lists_.emplace_back(mask, Shape::NewGigE, sizes, sizes.capacity);  // mask 0: the call as given
+            }
+        }
+    }
+
+    uint32_t mask() const { return mask_; }
+    std::deque<DeviceArray<Layout>>& lists() { return lists_; }
+    uint64_t total() const {
+        uint64_t n = 0;
+        for (const auto& list : lists_) {
+            n += list.filled();
+        }
+        return n;
+    }
+    // The list and element of device `index`, counted over all lists.
+    std::pair<DeviceArray<Layout>*, uint64_t> find(uint64_t index) {
+        for (auto& list : lists_) {
+            if (index < list.filled()) {
+                return {&list, index};
+            }
+            index -= list.filled();
+        }
+        return {nullptr, 0};
+    }
+
+private:
+    uint32_t mask_;
+    std::deque<DeviceArray<Layout>> lists_;  // a deque: the arrays never move
 };
 
 std::string MaskText(uint32_t mask) {
@@ -185,43 +304,89 @@ std::string MaskText(uint32_t mask) {
 }
 
 template <typename Layout>
-void Enumerate(Session& s, DeviceList<Layout>& list, uint32_t mask, bool table = true) {
-    const uint32_t status = Layout::Enumerate(s.library, mask, &list.found, list.array.handle());
+void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
     Json& part = s.report.Current();
     part["layout"] = Layout::kLayout;
-    part["mask"] = mask;
-    part["count"] = list.found;
-    part["capacity"] = list.array.capacity();
-    char detail[96];
-    std::snprintf(detail, sizeof detail, "%d found, host array holds %llu", list.found,
-                  static_cast<unsigned long long>(list.array.capacity()));
-    s.report.Call(std::string(Layout::kEnum) + "(" + MaskText(mask) + ")", status, detail);
-    Json devices = Json::array();
-    std::vector<std::vector<std::string>> rows;
-    for (uint64_t i = 0; i < list.filled(); ++i) {
-        const DeviceView v = View(list.array[i], list.strings);
-        devices.push_back(ToJson(v, i));
-        rows.push_back(ToRow(v, i));
+    part["mask"] = lists.mask();
+    part["enumerations"] = Json::array();
+    uint64_t next = 0;
+    int64_t reported = 0;
+    for (DeviceArray<Layout>& list : lists.lists()) {
+        const uint32_t status = Layout::Enumerate(s.library, list.mask, &list.found, list.array.handle());
+        list.first = next;
+        char detail[128];
+        std::snprintf(detail, sizeof detail, "%d found, host array holds %llu", list.found,
+                      static_cast<unsigned long long>(list.array.capacity()));
+        s.report.Call(std::string(Layout::kEnum) + "(" + MaskText(list.mask) + ") into " + ElementName(list.shape),
+                      status, detail);
+        Json one = {{"mask", list.mask},
+                    {"element", ElementName(list.shape)},
+                    {"buildable_in_labview", list.shape != Shape::NewUnion},
+                    {"status", Hex(status)},
+                    {"count", list.found},
+                    {"capacity", list.array.capacity()},
+                    {"devices", Json::array()}};
+        std::vector<std::vector<std::string>> rows;
+        for (uint64_t i = 0; i < list.filled(); ++i) {
+            const DeviceView v = View(list.array[i], list.shape, list.strings);
+            one["devices"].push_back(ToJson(v, next + i, i));
+            rows.push_back(ToRow(v, next + i));
+            if (!Fits(list.shape, v.transport)) {
+                s.report.Fail("device " + std::to_string(next + i) + " is " + TransportName(v.transport) +
+                              ", but its element is a " + ElementName(list.shape) +
+                              ": its texts went into the element's numbers");
+            }
+        }
+        part["enumerations"].push_back(one);
+        if (table && !rows.empty()) {
+            s.report.Table(kDeviceColumns, rows);
+        }
+        if (list.found > 0 && static_cast<uint64_t>(list.found) > list.array.capacity()) {
+            s.report.Line("the host array holds " + std::to_string(list.array.capacity()) + " of " +
+                          std::to_string(list.found) + ": the others were not written");
+        }
+        next += list.filled();
+        reported += std::max<int32_t>(list.found, 0);
     }
-    part["devices"] = devices;
-    if (table && !rows.empty()) {
-        s.report.Table(kDeviceColumns, rows);
+    // What the library reported over all the calls; each enumeration's own
+    // count and the devices its array holds are in "enumerations".
+    part["count"] = reported;
+}
+
+// The devices there are to choose from, in the user's terms.
+template <typename Layout>
+std::string NoSuchDevice(DeviceLists<Layout>& lists, uint64_t index) {
+    int64_t reported = 0;
+    for (const auto& list : lists.lists()) {
+        reported += std::max<int32_t>(list.found, 0);
     }
-    if (list.found > 0 && static_cast<uint64_t>(list.found) > list.array.capacity()) {
-        s.report.Line("the host array holds " + std::to_string(list.array.capacity()) + " of " +
-                      std::to_string(list.found) + ": the others were not written");
+    const uint64_t total = lists.total();
+    std::string text = "--device " + std::to_string(index) + ": ";
+    if (total == 0) {
+        text += "the enumeration (" + MaskText(lists.mask()) + ") has no device to open";
+    } else {
+        text += "there are " + std::to_string(total) + " device(s) to choose from, 0 to " + std::to_string(total - 1);
     }
+    if (static_cast<uint64_t>(reported) > total) {
+        text += " (the library reported " + std::to_string(reported) + "; --capacity " +
+                std::to_string(lists.lists().front().array.capacity()) + " holds fewer)";
+    }
+    return text;
 }
 
 template <typename Layout>
-bool Open(Session& s, const DeviceChoice& choice, DeviceList<Layout>& list, BRQ_DeviceHandle& handle) {
-    Enumerate(s, list, choice.mask, false);
-    if (choice.index >= list.filled()) {
-        s.report.Fail("no device " + std::to_string(choice.index) + " in the host array: " +
-                      std::to_string(list.filled()) + " filled");
+bool Open(Session& s, const DeviceChoice& choice, DeviceLists<Layout>& lists, BRQ_DeviceHandle& handle,
+          std::pair<DeviceArray<Layout>*, uint64_t>& where) {
+    Enumerate(s, lists, false);
+    where = lists.find(choice.index);
+    if (where.first == nullptr) {
+        if (choice.indexFromUser) {
+            throw Failure(kExitUsage, NoSuchDevice(lists, choice.index));
+        }
+        s.report.Fail("no device to open: " + NoSuchDevice(lists, choice.index));
         return false;
     }
-    const auto& cluster = list.array[choice.index];
+    const auto& cluster = where.first->array[where.second];
     Json& part = s.report.Current();
     part["device_index"] = choice.index;
 
@@ -244,43 +409,54 @@ template <typename Layout>
 BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
     s.report.Section("info", std::string("Device ") + std::to_string(choice.index) + ", " + Layout::kLayout +
                                  " layout");
-    DeviceList<Layout> list(s.sizes);
+    DeviceLists<Layout> lists(s.sizes, choice.mask, choice.unionElement);
     BRQ_DeviceHandle handle = nullptr;
-    if (!Open(s, choice, list, handle)) {
+    std::pair<DeviceArray<Layout>*, uint64_t> where{nullptr, 0};
+    if (!Open(s, choice, lists, handle, where)) {
         return nullptr;
     }
-    // A fresh cluster for the answer, so that what comes back is the
-    // library's, not what the enumeration left in the host's element.
-    HostStrings strings(s.sizes.stringLength);
-    HostArrayOf<typename Layout::Cluster> fresh(1);
-    GrantStrings(fresh[0], strings);
-    fresh[0].stHeader = list.array[choice.index].stHeader;
-    const uint32_t status = Layout::Info(s.library, handle, &fresh[0]);
+    const DeviceArray<Layout>& list = *where.first;
+    auto& element = where.first->array[where.second];
+    // A fresh cluster of the same type definition for the answer, so that
+    // what comes back is the library's, not what the enumeration left.
+    DeviceArray<Layout> fresh(list.mask, list.shape, s.sizes, 1);
+    fresh.array[0].stHeader = element.stHeader;
+    const uint32_t status = Layout::Info(s.library, handle, &fresh.array[0]);
     s.report.Call(Layout::kInfo, status);
-    const DeviceView v = View(fresh[0], strings);
-    s.report.Current()["device"] = ToJson(v, choice.index);
+    const DeviceView v = View(fresh.array[0], fresh.shape, fresh.strings);
+    s.report.Current()["device"] = ToJson(v, choice.index, 0);
     s.report.Table(kDeviceColumns, {ToRow(v, choice.index)});
 
-    if (list.array[choice.index].stHeader.nTLayerType == 1) {
+    if (element.stHeader.nTLayerType == kGigE) {
         uint32_t multicast = 0;
-        const uint32_t m = Layout::Multicast(s.library, &list.array[choice.index], &multicast);
+        const uint32_t m = Layout::Multicast(s.library, &element, &multicast);
         s.report.Current()["multicast_status"] = multicast;
         s.report.Call(Layout::kMulticast, m, "multicast status " + std::to_string(multicast));
     }
     return handle;
 }
 
+template <typename Layout>
+bool OpenWith(Session& session, const DeviceChoice& choice, BRQ_DeviceHandle& handle) {
+    DeviceLists<Layout> lists(session.sizes, choice.mask, choice.unionElement);
+    std::pair<DeviceArray<Layout>*, uint64_t> where{nullptr, 0};
+    return Open(session, choice, lists, handle, where);
+}
+
 }  // namespace
 
-void EnumCommand(Session& session, uint32_t mask, bool classic) {
+void EnumCommand(Session& session, uint32_t mask, bool classic, bool unionElement) {
     if (classic) {
-        session.report.Section("enum_classic", "Devices, classic layout");
-        DeviceList<Classic> list(session.sizes);
-        Enumerate(session, list, mask);
+        session.report.Section("enum_classic", "Devices, classic layout (" + MaskText(mask) + ")");
+        DeviceLists<Classic> lists(session.sizes, mask, false);
+        Enumerate(session, lists);
     } else {
-        session.report.Section("enum_new", "Devices, New layout");
-        DeviceList<New> list(session.sizes);
-        Enumerate(session, list, mask);
+        session.report.Section("enum_new", unionElement ? "Devices, New layout, one enumeration into elements of "
+                                                          "both shapes (not buildable in LabVIEW)"
+                                                        : "Devices, New layout, one enumeration per transport (" +
+                                                              MaskText(mask) + ")");
+        DeviceLists<New> lists(session.sizes, mask, unionElement);
+        Enumerate(session, lists);
     }
 }
 
@@ -290,12 +466,7 @@ BRQ_DeviceHandle InfoCommand(Session& session, const DeviceChoice& choice) {
 
 bool OpenDevice(Session& session, const DeviceChoice& choice, BRQ_DeviceHandle& handle) {
     session.report.Section("open", "Open device " + std::to_string(choice.index));
-    if (choice.classic) {
-        DeviceList<Classic> list(session.sizes);
-        return Open(session, choice, list, handle);
-    }
-    DeviceList<New> list(session.sizes);
-    return Open(session, choice, list, handle);
+    return choice.classic ? OpenWith<Classic>(session, choice, handle) : OpenWith<New>(session, choice, handle);
 }
 
 }  // namespace brq

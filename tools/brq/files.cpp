@@ -60,7 +60,12 @@ void SaveToFile(Session& session, BRQ_DeviceHandle handle, const SaveOptions& op
     part["width"] = options.width;
     part["height"] = options.height;
     part["pixel_bytes"] = image.bytes.size();
-    report.Call("BRQ_SaveImageToFile(format " + std::to_string(options.format) + ")", status);
+    // Brisquel refuses a path its 256-byte field cannot hold, zero byte
+    // included, before the camera library is called.
+    const bool refused = std::strlen(options.path.c_str()) >= 256;
+    report.Call("BRQ_SaveImageToFile(format " + std::to_string(options.format) + ")", status,
+                refused ? "the path is 256 characters or more" : "",
+                refused ? StatusFrom::Brisquel : StatusFrom::CameraLibrary);
     const long size = FileSize(options.path);
     part["file_bytes"] = size;
     if (size >= 0) {

@@ -3,6 +3,7 @@
 // string values of an open device.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "commands.h"
 #include "statuses.h"
@@ -10,10 +11,10 @@
 namespace brq {
 namespace {
 
-using Text = std::optional<std::string>;
-
-Json JsonText(const Text& t) { return t ? Json(*t) : Json(nullptr); }
-std::string Cell(const Text& t) { return t ? (t->empty() ? "\"\"" : *t) : "(did not fit)"; }
+// The guide's grants: the widths of the camera library's text fields.
+constexpr uint32_t kGenTLTextGrant = 64;    // every interface and device text
+constexpr uint32_t kAddressGrant = 16;      // an action answer's device address
+constexpr uint32_t kStringValueGrant = 256;
 
 uint64_t Filled(int32_t reported, uint64_t capacity) {
     return reported <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(reported), capacity);
@@ -32,11 +33,11 @@ void NoteShortArray(Report& report, int32_t found, uint64_t capacity) {
 
 // The devices behind one interface, each opened; returns their part.
 Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& label) {
-    HostStrings strings(s.sizes.stringLength);
-    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes.capacity);
+    HostStrings strings(s.sizes);
+    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes);
     for (uint64_t i = 0; i < devices.capacity(); ++i) {
         for (HostString& slot : devices[i].chDeviceText) {
-            slot = strings.New();
+            slot = strings.New(s.sizes.Grant(kGenTLTextGrant));
         }
     }
     int32_t found = 0;
@@ -48,7 +49,7 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
     for (uint64_t i = 0; i < Filled(found, devices.capacity()); ++i) {
         Json texts = Json::array();
         std::vector<std::string> row = {std::to_string(i)};
-        for (std::size_t k = 0; k < 9; ++k) {
+        for (std::size_t k = 0; k < std::size(devices[i].chDeviceText); ++k) {
             const Text t = strings.Read(devices[i].chDeviceText[k]);
             texts.push_back(JsonText(t));
             if (k < 4) {
@@ -80,12 +81,13 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
 void GenTLCommand(Session& session, const std::string& producer) {
     Report& report = session.report;
     Json& part = report.Section("gentl", "GenTL producer " + producer);
-    HostStrings strings(session.sizes.stringLength);
-    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes.capacity);
+    HostStrings strings(session.sizes);
+    const uint32_t grant = session.sizes.Grant(kGenTLTextGrant);
+    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes);
     for (uint64_t i = 0; i < interfaces.capacity(); ++i) {
-        interfaces[i].chInterfaceID = strings.New();
-        interfaces[i].chTLType = strings.New();
-        interfaces[i].chDisplayName = strings.New();
+        interfaces[i].chInterfaceID = strings.New(grant);
+        interfaces[i].chTLType = strings.New(grant);
+        interfaces[i].chDisplayName = strings.New(grant);
     }
     int32_t found = 0;
     const uint32_t status =
@@ -136,10 +138,10 @@ void ActionCommand(Session& session, const ActionOptions& options) {
     command.nCmdParam5 = options.param5;
     command.nCmdParam6 = options.param6;
 
-    HostStrings strings(session.sizes.stringLength);
-    HostArrayOf<HostActionCmdResultCluster> results(session.sizes.capacity);
+    HostStrings strings(session.sizes);
+    HostArrayOf<HostActionCmdResultCluster> results(session.sizes);
     for (uint64_t i = 0; i < results.capacity(); ++i) {
-        results[i].strDeviceAddress = strings.New();
+        results[i].strDeviceAddress = strings.New(session.sizes.Grant(kAddressGrant));
     }
     int32_t found = 0;
     const uint32_t status =
@@ -166,11 +168,11 @@ void ActionCommand(Session& session, const ActionOptions& options) {
 void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<std::string>& keys) {
     Report& report = session.report;
     Json& part = report.Section("values", "String values");
-    HostStrings strings(session.sizes.stringLength);
+    HostStrings strings(session.sizes);
     Json values = Json::array();
     for (const std::string& key : keys) {
         HostStringValueCluster value{};
-        value.chValue = strings.New();
+        value.chValue = strings.New(session.sizes.Grant(kStringValueGrant));
         const uint32_t status = BRQ_EXPORT(session.library, BRQ_GetStringValue)(handle, key.c_str(), &value);
         const Text text = strings.Read(value.chValue);
         values.push_back({{"key", key}, {"status", Hex(status)}, {"value", JsonText(text)}});

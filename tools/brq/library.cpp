@@ -19,15 +19,31 @@ namespace {
 #if defined(_WIN32)
 const char kSeparator = '\\';
 
-std::string LastErrorText() {
-    const DWORD code = GetLastError();
+// The system's message for `code`, with its inserts filled: "%1" is the
+// file the failure is about, any other insert is dropped.
+std::string SystemMessage(DWORD code, const std::string& file) {
     char* text = nullptr;
     const DWORD n = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
         0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string message = n != 0 && text != nullptr ? std::string(text, n) : std::string();
+    const std::string raw = n != 0 && text != nullptr ? std::string(text, n) : std::string();
     if (text != nullptr) {
         LocalFree(text);
+    }
+    std::string message;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        std::size_t end = i + 1;
+        while (raw[i] == '%' && end < raw.size() && raw[end] >= '0' && raw[end] <= '9') {
+            ++end;
+        }
+        if (end == i + 1) {
+            message += raw[i];
+            continue;
+        }
+        if (raw.compare(i, end - i, "%1") == 0) {
+            message += file;
+        }
+        i = end - 1;
     }
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
                                 message.back() == '.')) {
@@ -36,6 +52,83 @@ std::string LastErrorText() {
     char number[32];
     std::snprintf(number, sizeof number, "error %lu", static_cast<unsigned long>(code));
     return message.empty() ? std::string(number) : message + " (" + number + ")";
+}
+
+// A module's imports as its import directory lists them: each library's
+// name and the names of the functions taken from it. `module` is mapped as
+// an image, so every address in the directory is relative to its base.
+struct Import {
+    std::string library;
+    std::vector<std::string> functions;
+};
+
+std::vector<Import> ImportsOf(HMODULE module) {
+    const auto* base = reinterpret_cast<const uint8_t*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<Import> imports;
+    if (directory.VirtualAddress == 0) {
+        return imports;
+    }
+    for (const auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         d->Name != 0; ++d) {
+        Import& import = imports.emplace_back();
+        import.library = reinterpret_cast<const char*>(base + d->Name);
+        const DWORD names = d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk;
+        for (const auto* t = reinterpret_cast<const IMAGE_THUNK_DATA64*>(base + names); t->u1.AddressOfData != 0;
+             ++t) {
+            if (!IMAGE_SNAP_BY_ORDINAL64(t->u1.Ordinal)) {
+                const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + t->u1.AddressOfData);
+                import.functions.emplace_back(reinterpret_cast<const char*>(byName->Name));
+            }
+        }
+    }
+    return imports;
+}
+
+// Why the loader refused `path` (with `code`): the module that is really
+// missing or broken, Brisquel itself or a library it imports, such as the
+// camera library. Each import is looked for as the loader looks for it when
+// Brisquel is loaded by full path: beside Brisquel first, then on the
+// search path.
+std::string WhyNotLoaded(const std::string& path, DWORD code) {
+    const std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
+    const HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (image == nullptr) {
+        return SystemMessage(GetLastError(), path);
+    }
+    std::string reason;
+    for (const Import& import : ImportsOf(image)) {
+        const std::string beside = folder + import.library;
+        const bool isBeside = GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES;
+        const HMODULE dependency = isBeside
+                                       ? LoadLibraryExA(beside.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                                       : LoadLibraryA(import.library.c_str());
+        if (dependency == nullptr) {
+            const DWORD error = GetLastError();
+            if (!isBeside && (error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)) {
+                reason = "it needs " + import.library + ", which is neither beside it nor on the DLL search path (put " +
+                         import.library + " in " + folder + ")";
+            } else {
+                reason = "it needs " + import.library + ", which cannot be loaded: " +
+                         SystemMessage(error, isBeside ? beside : import.library);
+            }
+            break;
+        }
+        for (const std::string& function : import.functions) {
+            if (GetProcAddress(dependency, function.c_str()) == nullptr) {
+                reason = "it needs " + function + " from " + import.library + ", which that library lacks";
+                break;
+            }
+        }
+        FreeLibrary(dependency);
+        if (!reason.empty()) {
+            break;
+        }
+    }
+    FreeLibrary(image);
+    return reason.empty() ? SystemMessage(code, path) : reason;
 }
 #else
 const char kSeparator = '/';
@@ -108,7 +201,7 @@ std::string ExecutableFolder() {
 
 Library::Library(const std::string& path) : path_(path.empty() ? DefaultLibrary() : path) {
     if (!Exists(path_)) {
-        throw Failure(kExitLibrary, "cannot load the Brisquel library: " + path_ + " does not exist");
+        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": it does not exist");
     }
     // A full path, so that the loader takes this file and no search is made.
     path_ = FullPath(path_);
@@ -117,13 +210,20 @@ Library::Library(const std::string& path) : path_(path.empty() ? DefaultLibrary(
     // so that the camera library placed beside it is the one it binds.
     module_ = reinterpret_cast<void*>(LoadLibraryExA(path_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     if (module_ == nullptr) {
-        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": " + LastErrorText());
+        const DWORD code = GetLastError();
+        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": " + WhyNotLoaded(path_, code));
     }
 #else
     module_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) {
+        // The loader's message names the module at fault: this file, or
+        // a library it needs, such as the camera library.
         const char* error = dlerror();
-        throw Failure(kExitLibrary, std::string("cannot load the Brisquel library: ") + (error ? error : path_));
+        std::string reason = error != nullptr ? error : "the loader gives no reason";
+        if (reason.rfind(path_ + ": ", 0) == 0) {
+            reason.erase(0, path_.size() + 2);
+        }
+        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": " + reason);
     }
 #endif
 }

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "statuses.h"
+#include "library.h"
 
 namespace brq {
+
+Json JsonText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+std::string Cell(const std::optional<std::string>& text) {
+    return text ? (text->empty() ? "\"\"" : *text) : "(did not fit)";
+}
 
 Json& Report::Section(const std::string& key, const std::string& title) {
     if (!json_) {
@@ -14,11 +20,11 @@ Json& Report::Section(const std::string& key, const std::string& title) {
     return sections_.emplace_back(key, Json::object()).second;
 }
 
-bool Report::Call(const std::string& call, uint32_t status, const std::string& detail) {
+bool Report::Call(const std::string& call, uint32_t status, const std::string& detail, StatusFrom from) {
     Json entry = {{"call", call}, {"status", Hex(status)}};
-    const std::string name = StatusName(status);
-    if (!name.empty()) {
-        entry["status_name"] = name;
+    if (status != 0) {
+        entry["status_from"] = SourceName(from);
+        entry["status_name"] = StatusName(status, from);
     }
     Current()["calls"].push_back(entry);
     if (status != 0) {
@@ -27,7 +33,7 @@ bool Report::Call(const std::string& call, uint32_t status, const std::string& d
     if (!json_) {
         std::string line = "  " + call;
         line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
-        line += DescribeStatus(status);
+        line += DescribeStatus(status, from);
         if (!detail.empty()) {
             line += "  " + detail;
         }
@@ -92,6 +98,8 @@ void Report::Fail(const std::string& what) {
     }
 }
 
+int Report::exitCode() const { return failures_ == 0 ? 0 : kExitCallFailed; }
+
 void Report::Finish(const Json& header) {
     if (json_) {
         Json out = header;
@@ -100,6 +108,7 @@ void Report::Finish(const Json& header) {
         }
         out["failures"] = failures_;
         out["ok"] = failures_ == 0;
+        out["exit"] = exitCode();
         std::printf("%s\n", out.dump(2).c_str());
         return;
     }
@@ -108,6 +117,21 @@ void Report::Finish(const Json& header) {
     } else {
         std::printf("\nFAILED: %d call(s) or check(s) failed\n", failures_);
     }
+}
+
+void Report::FinishWithError(const Json& header, const std::string& error, int exit) {
+    if (!json_) {
+        return;
+    }
+    Json out = header;
+    for (const auto& [key, value] : sections_) {
+        out[key] = value;
+    }
+    out["failures"] = failures_;
+    out["ok"] = false;
+    out["error"] = error;
+    out["exit"] = exit;
+    std::printf("%s\n", out.dump(2).c_str());
 }
 
 }  // namespace brq

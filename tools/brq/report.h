@@ -5,15 +5,23 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "statuses.h"
+
 namespace brq {
 
 using Json = nlohmann::ordered_json;
+
+// A text read back from a host string: its value in JSON, null when it did
+// not fit; in a table as it is, `""` when empty, "(did not fit)".
+Json JsonText(const std::optional<std::string>& text);
+std::string Cell(const std::optional<std::string>& text);
 
 class Report {
 public:
@@ -34,7 +42,8 @@ public:
 
     // Records one call and its status in the current part ("calls") and
     // prints it; a non-zero status counts as a failure. Returns status == 0.
-    bool Call(const std::string& call, uint32_t status, const std::string& detail = std::string());
+    bool Call(const std::string& call, uint32_t status, const std::string& detail = std::string(),
+              StatusFrom from = StatusFrom::CameraLibrary);
     // A call whose result is not a status (an access test's byte).
     void Answer(const std::string& call, const std::string& answer);
 
@@ -46,8 +55,14 @@ public:
     void Fail(const std::string& what);
 
     int failures() const { return failures_; }
+    // The exit status the calls and checks so far give.
+    int exitCode() const;
     // Prints the JSON document (with `header` in front) or the text summary.
     void Finish(const Json& header);
+    // Ends a run that stopped on an error with exit status `exit`: in JSON
+    // the document so far, with "error" and "exit"; in text nothing more
+    // (the error goes to stderr).
+    void FinishWithError(const Json& header, const std::string& error, int exit);
 
 private:
     bool json_;

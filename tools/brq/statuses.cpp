@@ -14,11 +14,10 @@ struct Known {
 
 // The camera library's own codes are its business; these are the ones the
 // stand-in answers with, named as it documents them.
-constexpr Known kKnown[] = {
-    {ERR_INVALID_PARAMETER, "ERR_INVALID_PARAMETER"},
-    {0x80000000u, "bad device handle (stand-in camera library)"},
-    {0x80000007u, "no such device or entry (stand-in camera library)"},
-    {0x80000008u, "file error (stand-in camera library)"},
+constexpr Known kStandIn[] = {
+    {0x80000000u, "bad device handle"},
+    {0x80000007u, "no such device or entry"},
+    {0x80000008u, "file error"},
 };
 
 }  // namespace
@@ -29,17 +28,30 @@ std::string Hex(uint32_t status) {
     return text;
 }
 
-std::string StatusName(uint32_t status) {
-    for (const Known& known : kKnown) {
+const char* SourceName(StatusFrom from) { return from == StatusFrom::Brisquel ? "Brisquel" : "camera library"; }
+
+std::string StatusName(uint32_t status, StatusFrom from) {
+    if (status == 0) {
+        return std::string();
+    }
+    if (from == StatusFrom::Brisquel) {
+        return status == ERR_INVALID_PARAMETER ? "ERR_INVALID_PARAMETER, Brisquel's own: the camera library was not called"
+                                               : "Brisquel's own";
+    }
+    if (status == ERR_INVALID_PARAMETER) {
+        return "the camera library's (the code of Brisquel's ERR_INVALID_PARAMETER too, but brq passed nothing "
+               "Brisquel refuses)";
+    }
+    for (const Known& known : kStandIn) {
         if (known.status == status) {
-            return known.name;
+            return std::string("the camera library's: ") + known.name + " (as the stand-in names it)";
         }
     }
-    return std::string();
+    return "the camera library's";
 }
 
-std::string DescribeStatus(uint32_t status) {
-    const std::string name = StatusName(status);
+std::string DescribeStatus(uint32_t status, StatusFrom from) {
+    const std::string name = StatusName(status, from);
     return name.empty() ? Hex(status) : Hex(status) + " " + name;
 }
 

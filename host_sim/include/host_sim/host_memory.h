@@ -61,6 +61,9 @@ private:
     std::size_t mappingBytes_ = 0;
 };
 
+// The system's page size: the unit of a fence.
+std::size_t PageSize();
+
 // What the memory manager answers for the block that `handle` (a string or
 // array handle) refers to: what DSGetHandleSize returns. The block must have
 // come from this library.
