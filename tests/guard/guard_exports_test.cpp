@@ -55,7 +55,9 @@ void ExpectReport(const std::string& output, const std::string& line) {
     }
 }
 
-void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
+void PutHandle(uint8_t* at, HostString h) {
+    std::memcpy(at, &h, sizeof h);
+}
 
 // A host array of `capacity` elements, each with `slots` strings of
 // `length` bytes from byte `firstSlot` on; everything else the host's 0xA5.
@@ -86,11 +88,7 @@ struct HostList {
 
 vsim::Reply ListReply(uint32_t count, const std::vector<const void*>& entries) {
     vsim::Reply reply;
-    reply.fillList = true;
-    reply.listCount = count;
-    for (std::size_t i = 0; i < entries.size() && i < vsim::kListSlots; ++i) {
-        reply.listEntries[i] = entries[i];
-    }
+    reply.SetList(count, entries);
     return reply;
 }
 
@@ -157,7 +155,9 @@ const std::vector<ActionCmdResult>& Answers() {
     return answers;
 }
 
-void ScriptCameras() { vsim::Push(ListReply(5, std::vector<const void*>(5, &kCamera))); }
+void ScriptCameras() {
+    vsim::Push(ListReply(5, std::vector<const void*>(5, &kCamera)));
+}
 void ScriptInterfaces() {
     std::vector<const void*> entries;
     for (const auto& e : Interfaces()) {
@@ -220,9 +220,10 @@ TEST(HostGuard, CountBeyondTheBlockFillsWhatTheBlockHolds) {
             EXPECT_NE(host.text(i, 0).text(), std::string(64, 'X')) << "element " << i << " got its text";
         }
         EXPECT_TRUE(host.intact());
-        ExpectReport(output, std::string(c.name) + " " + c.parameter + ": count 12370169552430956547 (0xABABABAB00000003) of " +
-                                 std::to_string(c.stride) + "-byte elements, the block holds " +
-                                 std::to_string(8 + 3 * c.stride) + " bytes; 3 elements used");
+        ExpectReport(output, std::string(c.name) + " " + c.parameter +
+                                 ": count 12370169552430956547 (0xABABABAB00000003) of " + std::to_string(c.stride) +
+                                 "-byte elements, the block holds " + std::to_string(8 + 3 * c.stride) +
+                                 " bytes; 3 elements used");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/export_checks.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -25,10 +26,14 @@ std::string Hex(uint32_t v) {
     return text;
 }
 
-void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
+void PutHandle(uint8_t* at, HostString h) {
+    std::memcpy(at, &h, sizeof h);
+}
 
 // The reply every call on this thread gets, with logging as the caller set it.
-void Stand(const vsim::Reply& reply) { vsim::SetStandingReply(reply); }
+void Stand(const vsim::Reply& reply) {
+    vsim::SetStandingReply(reply);
+}
 
 std::unique_ptr<vsim::Reply> NewReply(uint32_t status) {
     auto reply = std::make_unique<vsim::Reply>();
@@ -36,7 +41,9 @@ std::unique_ptr<vsim::Reply> NewReply(uint32_t status) {
     return reply;
 }
 
-std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
+std::string Expect(bool ok, const std::string& what) {
+    return ok ? "" : what;
+}
 
 // ------------------------------------------------------------- enumeration
 
@@ -45,11 +52,7 @@ constexpr uint32_t kEnumGroup = 0x01;
 void ArrangeEnumeration(Scene& s) {
     s.Reset();
     auto reply = NewReply(s.Status(kEnumGroup));
-    reply->fillList = true;
-    reply->listCount = 3;
-    for (int i = 0; i < 3; ++i) {
-        reply->listEntries[i] = &s.devices[i];
-    }
+    reply->SetList(3, std::array{&s.devices[0], &s.devices[1], &s.devices[2]});
     Stand(*reply);
 }
 
@@ -141,7 +144,9 @@ std::string VerifyDeviceInfo(Scene& s, uint64_t result) {
 
 // ---------------------------------------------------------------- packing
 
-void ArrangeRgb(Scene& s) { s.Reset(); }
+void ArrangeRgb(Scene& s) {
+    s.Reset();
+}
 
 std::string VerifyRgb(Scene& s, uint64_t result) {
     if (result != 0) {
@@ -149,9 +154,8 @@ std::string VerifyRgb(Scene& s, uint64_t result) {
     }
     for (std::size_t k = 0; k < s.rgbDestination.size(); ++k) {
         const uint8_t* p = &s.rgbSource[3 * k];
-        const uint32_t want = k < kRgbWidth * kRgbHeight
-                                  ? (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]}
-                                  : kUntouched;
+        const uint32_t want =
+            k < kRgbWidth * kRgbHeight ? (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]} : kUntouched;
         if (s.rgbDestination[k] != want) {
             return "pixel " + std::to_string(k);
         }
@@ -212,10 +216,7 @@ constexpr uint32_t kGenTLGroup = 0x04;
 void ArrangeInterfaces(Scene& s) {
     s.Reset();
     auto reply = NewReply(s.Status(kGenTLGroup));
-    reply->fillList = true;
-    reply->listCount = 2;
-    reply->listEntries[0] = &s.interfaces[0];
-    reply->listEntries[1] = &s.interfaces[1];
+    reply->SetList(2, std::array{&s.interfaces[0], &s.interfaces[1]});
     Stand(*reply);
 }
 
@@ -235,9 +236,7 @@ std::string VerifyInterfaces(Scene& s, uint64_t result) {
 void ArrangeGenTLDevices(Scene& s) {
     s.Reset();
     auto reply = NewReply(s.Status(kGenTLGroup));
-    reply->fillList = true;
-    reply->listCount = 1;
-    reply->listEntries[0] = &s.genTLDevice;
+    reply->SetList(1, std::array{&s.genTLDevice});
     Stand(*reply);
 }
 
@@ -321,7 +320,6 @@ std::string VerifyStatusOnly(Scene& s, uint64_t result) {
     return "";
 }
 
-
 }  // namespace
 
 Scene::Scene(uint32_t seedValue) : seed(seedValue) {
@@ -346,9 +344,15 @@ Scene::Scene(uint32_t seedValue) : seed(seedValue) {
     Reset();
 }
 
-std::string Scene::Serial() const { return "SN" + Hex(seed); }
-std::string Scene::Model() const { return "model " + Hex(seed * 2654435761u); }
-std::string Scene::Text(int k) const { return std::to_string(k) + "." + std::to_string(seed % 1000); }
+std::string Scene::Serial() const {
+    return "SN" + Hex(seed);
+}
+std::string Scene::Model() const {
+    return "model " + Hex(seed * 2654435761u);
+}
+std::string Scene::Text(int k) const {
+    return std::to_string(k) + "." + std::to_string(seed % 1000);
+}
 
 void Scene::Reset() {
     array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);
@@ -362,8 +366,7 @@ void Scene::Reset() {
     count = -1;
 
     clusterStrings.clear();
-    const std::string texts[6] = {kGigETexts[0], kGigETexts[1], kGigETexts[2], kGigETexts[3], Serial(),
-                                  kGigETexts[5]};
+    const std::string texts[6] = {kGigETexts[0], kGigETexts[1], kGigETexts[2], kGigETexts[3], Serial(), kGigETexts[5]};
     for (const std::string& t : texts) {
         clusterStrings.push_back(std::make_unique<TestString>(t));
     }
@@ -373,12 +376,12 @@ void Scene::Reset() {
     const DeviceInfo& gige = devices[0];
     std::memcpy(&classic.stHeader, &gige.stHeader, sizeof gige.stHeader);
     std::memcpy(&fresh.stHeader, &gige.stHeader, sizeof gige.stHeader);
-    HostString* classicSlots[6] = {&classic.stGigE.chManfacName, &classic.stGigE.chModelName,
+    HostString* classicSlots[6] = {&classic.stGigE.chManfacName,    &classic.stGigE.chModelName,
                                    &classic.stGigE.chDeviceVersion, &classic.stGigE.chManufacturerSpecificInfo,
-                                   &classic.stGigE.chSerialNumber, &classic.stGigE.chUserDefinedName};
-    HostString* freshSlots[6] = {&fresh.stGigE.chManfacName, &fresh.stGigE.chModelName,
+                                   &classic.stGigE.chSerialNumber,  &classic.stGigE.chUserDefinedName};
+    HostString* freshSlots[6] = {&fresh.stGigE.chManfacName,    &fresh.stGigE.chModelName,
                                  &fresh.stGigE.chDeviceVersion, &fresh.stGigE.chManufacturerSpecificInfo,
-                                 &fresh.stGigE.chSerialNumber, &fresh.stGigE.chUserDefinedName};
+                                 &fresh.stGigE.chSerialNumber,  &fresh.stGigE.chUserDefinedName};
     for (int i = 0; i < 6; ++i) {
         *classicSlots[i] = i == 1 ? modelName->handle() : clusterStrings[static_cast<std::size_t>(i)]->handle();
         *freshSlots[i] = *classicSlots[i];
@@ -444,7 +447,8 @@ void Scene::Reset() {
 const std::vector<ExportCheck>& ExportChecks() {
     using S = Scene;
     static const std::vector<ExportCheck> checks = {
-        {"BRQ_ConvertPixelType", "VTR_ConvertPixelType", ArrangeImage<offsetof(vantoro::PixelConvertParam, nConvParam6)>,
+        {"BRQ_ConvertPixelType", "VTR_ConvertPixelType",
+         ArrangeImage<offsetof(vantoro::PixelConvertParam, nConvParam6)>,
          [](S& s) -> uint64_t {
              return BRQ_ConvertPixelType(s.opaque, s.imageData, s.imageData, ImageCluster<HostPixelConvertCluster>(s));
          },
@@ -458,8 +462,7 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_CreateHandle", "VTR_CreateHandle", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_CreateHandle(&s.handle, &s.classic); }, VerifyHandle},
         {"BRQ_CreateHandleByGenTL", "VTR_CreateHandleByGenTL", ArrangeGenTLHandle,
-         [](S& s) -> uint64_t { return BRQ_CreateHandleByGenTL(&s.handle, &s.genTLDeviceCluster); },
-         VerifyGenTLHandle},
+         [](S& s) -> uint64_t { return BRQ_CreateHandleByGenTL(&s.handle, &s.genTLDeviceCluster); }, VerifyGenTLHandle},
         {"BRQ_CreateHandleNew", "VTR_CreateHandle", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_CreateHandleNew(&s.handle, &s.fresh); }, VerifyHandle},
         {"BRQ_CreateHandleWithoutLog", "VTR_CreateHandleWithoutLog", ArrangeCluster,
@@ -516,8 +519,7 @@ const std::vector<ExportCheck>& ExportChecks() {
          },
          VerifyActionCommand},
         {"BRQ_GetAllMatchInfo", "VTR_GetAllMatchInfo", ArrangeStatusOnly,
-         [](S& s) -> uint64_t { return BRQ_GetAllMatchInfo(s.opaque, s.opaque, &s.matchCluster); },
-         VerifyStatusOnly},
+         [](S& s) -> uint64_t { return BRQ_GetAllMatchInfo(s.opaque, s.opaque, &s.matchCluster); }, VerifyStatusOnly},
         {"BRQ_GetDeviceInfo", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
          [](S& s) -> uint64_t { return BRQ_GetDeviceInfo(s.opaque, &s.classic); }, VerifyDeviceInfo},
         {"BRQ_GetDeviceInfoNew", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
