@@ -49,7 +49,9 @@ std::vector<DeviceInfo> Cameras() {
 
 // The host's New array: 256 elements, each with a 64-byte string in every
 // text slot of both shapes (48 to 112).
-HostList NewDeviceArray() { return HostList(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64); }
+HostList NewDeviceArray() {
+    return HostList(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64);
+}
 
 void BM_Enum256_BareLibraryCall(benchmark::State& state) {
     const auto cameras = Cameras();
@@ -83,13 +85,13 @@ void BM_Enum256_BRQ_EnumDevicesEx2(benchmark::State& state) {
 struct OneCluster {
     HostDeviceCluster cluster{};
     DeviceInfo record = Cameras()[7];
-    HostTexts texts{{record.stSpecialInfo.stGigEInfo.chManfacName, record.stSpecialInfo.stGigEInfo.chModelName,
-                     record.stSpecialInfo.stGigEInfo.chDeviceVersion,
-                     record.stSpecialInfo.stGigEInfo.chManufacturerSpecificInfo,
-                     record.stSpecialInfo.stGigEInfo.chSerialNumber, record.stSpecialInfo.stGigEInfo.chUserDefinedName},
-                    {&cluster.stGigE.chManfacName, &cluster.stGigE.chModelName, &cluster.stGigE.chDeviceVersion,
-                     &cluster.stGigE.chManufacturerSpecificInfo, &cluster.stGigE.chSerialNumber,
-                     &cluster.stGigE.chUserDefinedName}};
+    HostTexts texts{
+        {record.stSpecialInfo.stGigEInfo.chManfacName, record.stSpecialInfo.stGigEInfo.chModelName,
+         record.stSpecialInfo.stGigEInfo.chDeviceVersion, record.stSpecialInfo.stGigEInfo.chManufacturerSpecificInfo,
+         record.stSpecialInfo.stGigEInfo.chSerialNumber, record.stSpecialInfo.stGigEInfo.chUserDefinedName},
+        {&cluster.stGigE.chManfacName, &cluster.stGigE.chModelName, &cluster.stGigE.chDeviceVersion,
+         &cluster.stGigE.chManufacturerSpecificInfo, &cluster.stGigE.chSerialNumber,
+         &cluster.stGigE.chUserDefinedName}};
 
     OneCluster() {
         std::memcpy(&cluster.stHeader, &record.stHeader, 32);

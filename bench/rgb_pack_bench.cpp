@@ -171,8 +171,8 @@ void PrintRatio(const char* label, double numerator, double denominator) {
 }
 
 void PrintSummary(const MedianCollector& medians) {
-    const char* const contenders[] = {"export",        "plain",          "avx2_cached",      "avx2_streaming",
-                                      "ssse3_cached",  "ssse3_streaming", "libyuv_RAWToARGB", "memcpy_dst"};
+    const char* const contenders[] = {"export",       "plain",           "avx2_cached",      "avx2_streaming",
+                                      "ssse3_cached", "ssse3_streaming", "libyuv_RAWToARGB", "memcpy_dst"};
     std::printf("\nMedians of %d repetitions, microseconds per frame\n", kRepetitions);
     std::printf("%-18s", "");
     for (const FrameSize& size : kSizes) {
@@ -252,22 +252,25 @@ int main(int argc, char** argv) {
                                                           SimdLevel::kPlain, StoreMode::kCached));
         for (const KernelRow& row : kernel_rows) {
             if (CpuSupports(row.level)) {
-                registered.push_back(benchmark::RegisterBenchmark(Name(row.name, size).c_str(), RunKernel, frame,
-                                                                  row.level, row.mode));
+                registered.push_back(
+                    benchmark::RegisterBenchmark(Name(row.name, size).c_str(), RunKernel, frame, row.level, row.mode));
             }
         }
         registered.push_back(benchmark::RegisterBenchmark(Name("libyuv_RAWToARGB", size).c_str(), RunLibyuv, frame));
         registered.push_back(benchmark::RegisterBenchmark(Name("memcpy_dst", size).c_str(), RunMemcpy, frame));
     }
     for (benchmark::internal::Benchmark* b : registered) {
-        b->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->MinTime(kMinTimeSeconds)->UseRealTime()->Unit(
-            benchmark::kMicrosecond);
+        b->Repetitions(kRepetitions)
+            ->ReportAggregatesOnly(true)
+            ->MinTime(kMinTimeSeconds)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
     }
 
-    std::printf("SIMD level used by the export: %s\n",
-                brisquel::image::BestSimdLevel() == SimdLevel::kAvx2    ? "AVX2"
-                : brisquel::image::BestSimdLevel() == SimdLevel::kSsse3 ? "SSSE3"
-                                                                         : "plain");
+    std::printf("SIMD level used by the export: %s\n", brisquel::image::BestSimdLevel() == SimdLevel::kAvx2 ? "AVX2"
+                                                       : brisquel::image::BestSimdLevel() == SimdLevel::kSsse3
+                                                           ? "SSSE3"
+                                                           : "plain");
     MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);

@@ -30,15 +30,23 @@ using namespace brqfuzz;
 struct Kind {
     std::size_t recordSize;
     std::size_t elementSize;
-    std::vector<Text> texts;   // record field, its size, the element's slot
-    std::vector<Move> moves;   // record offset, element offset, length
+    std::vector<Text> texts;  // record field, its size, the element's slot
+    std::vector<Move> moves;  // record offset, element offset, length
 };
 
-const Kind kInterface{sizeof(vantoro::GenTLInterfaceInfo), 64, {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}},
-                      {{192, 24, 4}, {196, 28, 32}}};
-const Kind kDevice{sizeof(vantoro::GenTLDeviceInfo), 112,
-                   {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}, {192, 64, 24}, {256, 64, 32}, {320, 64, 40},
-                    {384, 64, 48}, {448, 64, 56}, {512, 64, 64}},
+const Kind kInterface{
+    sizeof(vantoro::GenTLInterfaceInfo), 64, {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}}, {{192, 24, 4}, {196, 28, 32}}};
+const Kind kDevice{sizeof(vantoro::GenTLDeviceInfo),
+                   112,
+                   {{0, 64, 0},
+                    {64, 64, 8},
+                    {128, 64, 16},
+                    {192, 64, 24},
+                    {256, 64, 32},
+                    {320, 64, 40},
+                    {384, 64, 48},
+                    {448, 64, 56},
+                    {512, 64, 64}},
                    {{576, 72, 4}, {580, 76, 32}}};
 const Kind kResult{sizeof(vantoro::ActionCmdResult), 32, {{0, 16, 0}}, {{16, 8, 4}, {20, 12, 16}}};
 constexpr std::size_t kMaxElementSize = 112;
@@ -148,8 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     // The guard reports a call exactly when it changed what was read or
     // written.
-    bool guardChanged =
-        GuardCutsFill(array->before(), ReportedFor(manager, *array), kind.elementSize, reachable);
+    bool guardChanged = GuardCutsFill(array->before(), ReportedFor(manager, *array), kind.elementSize, reachable);
     for (std::size_t k = 0; k < 3 && which == 1; ++k) {
         const HostBlock& s = *interfaceTexts[k];
         guardChanged = guardChanged || GuardSkipsInbound(s.before(), ReportedFor(manager, s), 64);

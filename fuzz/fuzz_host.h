@@ -167,7 +167,9 @@ inline bool AllZero(const uint8_t* p, std::size_t n) {
     return true;
 }
 
-inline void PutHandle(uint8_t* slot, void* handle) { std::memcpy(slot, &handle, sizeof handle); }
+inline void PutHandle(uint8_t* slot, void* handle) {
+    std::memcpy(slot, &handle, sizeof handle);
+}
 
 // How the host's memory manager answers during one input.
 enum class Manager {

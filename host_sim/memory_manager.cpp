@@ -6,9 +6,11 @@
 #include "host_sim/host_memory.h"
 
 #if defined(_WIN32)
-#define HOSTSIM_EXPORT __declspec(dllexport)
+#  define HOSTSIM_EXPORT __declspec(dllexport)
 #else
-#define HOSTSIM_EXPORT __attribute__((visibility("default")))
+#  define HOSTSIM_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" HOSTSIM_EXPORT std::size_t DSGetHandleSize(const void* handle) { return hostsim::HandleSize(handle); }
+extern "C" HOSTSIM_EXPORT std::size_t DSGetHandleSize(const void* handle) {
+    return hostsim::HandleSize(handle);
+}

@@ -27,7 +27,9 @@ using vantoro::DeviceInfo;
 enum class Layout { Classic, New };
 
 // A handle that must never be followed: reading through it faults.
-HostString Poison() { return reinterpret_cast<HostString>(uintptr_t{0x10}); }
+HostString Poison() {
+    return reinterpret_cast<HostString>(uintptr_t{0x10});
+}
 
 // --------------------------------------------------------- cluster to record
 
@@ -123,7 +125,9 @@ private:
     HostDeviceClusterNew fresh_;
 };
 
-std::vector<std::string> GigETexts() { return {std::begin(brqtest::kGigETexts), std::end(brqtest::kGigETexts)}; }
+std::vector<std::string> GigETexts() {
+    return {std::begin(brqtest::kGigETexts), std::end(brqtest::kGigETexts)};
+}
 std::vector<std::string> Type4Texts() {
     std::vector<std::string> t;
     for (int k = 0; k < 8; ++k) {
@@ -166,7 +170,9 @@ Bytes ExpectedType4Record(Layout layout, const std::vector<std::string>& texts) 
     return b;
 }
 
-Bytes RecordBytes(const DeviceInfo& r) { return Bytes(&r, sizeof r); }
+Bytes RecordBytes(const DeviceInfo& r) {
+    return Bytes(&r, sizeof r);
+}
 
 TEST(ClusterToRecord, WholeRecordForEachTransportAndLayout) {
     for (Layout layout : {Layout::Classic, Layout::New}) {
@@ -318,9 +324,9 @@ uint32_t Convert(Layout layout, const vantoro::DeviceInfoList& list, TestArray& 
 
 TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {
     const ElementCase cases[] = {
-        {"classic GigE", Layout::Classic, 1}, {"classic type 4", Layout::Classic, 4},
+        {"classic GigE", Layout::Classic, 1},   {"classic type 4", Layout::Classic, 4},
         {"classic type 8", Layout::Classic, 8}, {"New GigE", Layout::New, 1},
-        {"New type 4", Layout::New, 4},       {"New type 8", Layout::New, 8},
+        {"New type 4", Layout::New, 4},         {"New type 8", Layout::New, 8},
     };
     for (const ElementCase& c : cases) {
         SCOPED_TRACE(c.what);

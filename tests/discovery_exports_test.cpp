@@ -42,8 +42,7 @@ const Enumeration kEnumerations[] = {
     {"BRQ_EnumDevicesExNew", "VTR_EnumDevicesEx", true,
      [](uint32_t m, int32_t* n, HostArray a, void* p, uint32_t) { return BRQ_EnumDevicesExNew(m, n, a, p); }, 1},
     {"BRQ_EnumDevicesEx2", "VTR_EnumDevicesEx2", true,
-     [](uint32_t m, int32_t* n, HostArray a, void* p, uint32_t q) { return BRQ_EnumDevicesEx2(m, n, a, p, q); },
-     2},
+     [](uint32_t m, int32_t* n, HostArray a, void* p, uint32_t q) { return BRQ_EnumDevicesEx2(m, n, a, p, q); }, 2},
 };
 
 // A host array whose elements carry 64-byte strings in every text slot of
@@ -79,43 +78,43 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
     const DeviceInfo type8 = brqtest::SampleRecord(8);
     int object = 0;
     for (const Enumeration& e : kEnumerations)
-    for (void* const marker : {static_cast<void*>(&object), static_cast<void*>(nullptr)}) {
-        SCOPED_TRACE(std::string(e.name) + (marker == nullptr ? ", null pass-through" : ""));
-        vsim::ScriptScope script;
-        auto reply = std::make_unique<vsim::Reply>(ListReply(0x80000301u, 3, {&gige, &type4, &type8}));
-        vsim::Push(*reply);
-        DeviceArray host(2);
-        int32_t count = -1;
-        const uint32_t status = e.call(0x0000000Du, &count, host.array.handle(), marker, 0x77u);
+        for (void* const marker : {static_cast<void*>(&object), static_cast<void*>(nullptr)}) {
+            SCOPED_TRACE(std::string(e.name) + (marker == nullptr ? ", null pass-through" : ""));
+            vsim::ScriptScope script;
+            auto reply = std::make_unique<vsim::Reply>(ListReply(0x80000301u, 3, {&gige, &type4, &type8}));
+            vsim::Push(*reply);
+            DeviceArray host(2);
+            int32_t count = -1;
+            const uint32_t status = e.call(0x0000000Du, &count, host.array.handle(), marker, 0x77u);
 
-        EXPECT_EQ(status, 0x80000301u) << "the library's status, unchanged";
-        EXPECT_EQ(count, 3) << "every device found, also beyond the capacity";
-        ASSERT_EQ(vsim::CallCount(), 1u);
-        const vsim::Call& call = vsim::CallAt(0);
-        EXPECT_STREQ(call.function, e.libraryFunction);
-        ASSERT_EQ(call.recordSize, sizeof(vantoro::DeviceInfoList));
-        EXPECT_EQ(std::vector<uint8_t>(call.record, call.record + call.recordSize),
-                  std::vector<uint8_t>(sizeof(vantoro::DeviceInfoList), 0))
-            << "the list is empty when the library gets it";
-        ASSERT_EQ(call.argCount, 2 + e.passThroughArgs);
-        EXPECT_EQ(call.args[0], 0x0000000Du);
-        if (e.passThroughArgs >= 1) {
-            EXPECT_EQ(call.args[2], reinterpret_cast<uintptr_t>(marker)) << "the pointer as the host passed it";
+            EXPECT_EQ(status, 0x80000301u) << "the library's status, unchanged";
+            EXPECT_EQ(count, 3) << "every device found, also beyond the capacity";
+            ASSERT_EQ(vsim::CallCount(), 1u);
+            const vsim::Call& call = vsim::CallAt(0);
+            EXPECT_STREQ(call.function, e.libraryFunction);
+            ASSERT_EQ(call.recordSize, sizeof(vantoro::DeviceInfoList));
+            EXPECT_EQ(std::vector<uint8_t>(call.record, call.record + call.recordSize),
+                      std::vector<uint8_t>(sizeof(vantoro::DeviceInfoList), 0))
+                << "the list is empty when the library gets it";
+            ASSERT_EQ(call.argCount, 2 + e.passThroughArgs);
+            EXPECT_EQ(call.args[0], 0x0000000Du);
+            if (e.passThroughArgs >= 1) {
+                EXPECT_EQ(call.args[2], reinterpret_cast<uintptr_t>(marker)) << "the pointer as the host passed it";
+            }
+            if (e.passThroughArgs >= 2) {
+                EXPECT_EQ(call.args[3], 0x77u);
+            }
+            // Element 0 got the GigE device, element 1 the type-4 device.
+            const auto& e0 = host.array.as<HostDeviceClusterGigE>(0);
+            EXPECT_EQ(e0.stHeader.nTLayerType, 1u);
+            EXPECT_EQ(e0.nCurrentIp, 0xC0A8010Bu);
+            EXPECT_EQ(host.strings[1]->text(), brqtest::kGigETexts[0]) << "chManfacName at 56";
+            const auto& e1 = host.array.as<HostDeviceHeader>(1);
+            EXPECT_EQ(e1.nTLayerType, 4u);
+            const std::size_t firstType4Slot = e.newLayout ? 0 : 1;  // 48 (New) or 56 (classic)
+            EXPECT_EQ(host.strings[9 + firstType4Slot]->text(), brqtest::Type4Text(0));
+            EXPECT_TRUE(host.array.guardIntact());
         }
-        if (e.passThroughArgs >= 2) {
-            EXPECT_EQ(call.args[3], 0x77u);
-        }
-        // Element 0 got the GigE device, element 1 the type-4 device.
-        const auto& e0 = host.array.as<HostDeviceClusterGigE>(0);
-        EXPECT_EQ(e0.stHeader.nTLayerType, 1u);
-        EXPECT_EQ(e0.nCurrentIp, 0xC0A8010Bu);
-        EXPECT_EQ(host.strings[1]->text(), brqtest::kGigETexts[0]) << "chManfacName at 56";
-        const auto& e1 = host.array.as<HostDeviceHeader>(1);
-        EXPECT_EQ(e1.nTLayerType, 4u);
-        const std::size_t firstType4Slot = e.newLayout ? 0 : 1;  // 48 (New) or 56 (classic)
-        EXPECT_EQ(host.strings[9 + firstType4Slot]->text(), brqtest::Type4Text(0));
-        EXPECT_TRUE(host.array.guardIntact());
-    }
 }
 
 TEST(Enumeration, CountAndCapacityEdges) {
@@ -204,8 +203,8 @@ TEST(Enumeration, ScriptsAreKeptPerThread) {
         vsim::ScriptScope script;
         ok = true;
         for (int round = 0; round < 200; ++round) {
-            auto reply = std::make_unique<vsim::Reply>(
-                ListReply(status, found, std::vector<const DeviceInfo*>(found, &gige)));
+            auto reply =
+                std::make_unique<vsim::Reply>(ListReply(status, found, std::vector<const DeviceInfo*>(found, &gige)));
             vsim::Push(*reply);
             DeviceArray host(1);
             int32_t count = -1;
@@ -249,8 +248,9 @@ struct GigECluster {
         g.nCurrentIp = s.nCurrentIp;
         g.nCurrentSubNetMask = s.nCurrentSubNetMask;
         g.nDefultGateWay = s.nDefultGateWay;
-        HostString* slots[6] = {&g.chManfacName, &g.chModelName, &g.chDeviceVersion,
-                                &g.chManufacturerSpecificInfo, &g.chSerialNumber, &g.chUserDefinedName};
+        HostString* slots[6] = {&g.chManfacName,    &g.chModelName,
+                                &g.chDeviceVersion, &g.chManufacturerSpecificInfo,
+                                &g.chSerialNumber,  &g.chUserDefinedName};
         for (int i = 0; i < 6; ++i) {
             strings.push_back(std::make_unique<TestString>(brqtest::kGigETexts[i]));
             *slots[i] = strings.back()->handle();
@@ -289,9 +289,7 @@ const ClusterExport kClusterExports[] = {
      [](GigECluster& c, void* p, uint32_t) { return BRQ_CreateHandleWithoutLog(static_cast<void**>(p), &c.classic); },
      0, -1},
     {"BRQ_CreateHandleWithoutLogNew", "VTR_CreateHandleWithoutLog", true,
-     [](GigECluster& c, void* p, uint32_t) {
-         return BRQ_CreateHandleWithoutLogNew(static_cast<void**>(p), &c.fresh);
-     },
+     [](GigECluster& c, void* p, uint32_t) { return BRQ_CreateHandleWithoutLogNew(static_cast<void**>(p), &c.fresh); },
      0, -1},
     {"BRQ_IsDeviceAccessible", "VTR_IsDeviceAccessible", false,
      [](GigECluster& c, void*, uint32_t u) { return uint32_t{BRQ_IsDeviceAccessible(&c.classic, u)}; }, -1, 1},
@@ -391,8 +389,8 @@ TEST(GetDeviceInfo, SuccessWritesTheRecordBack) {
         TestString roomy(40, 'X');
         cluster.classic.stGigE.chModelName = roomy.handle();
         cluster.fresh.stGigE.chModelName = roomy.handle();
-        const uint32_t status = newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh)
-                                          : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
+        const uint32_t status =
+            newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh) : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
         EXPECT_EQ(status, 0u);
         EXPECT_EQ(roomy.text(), model);
         EXPECT_TRUE(roomy.guardIntact());
@@ -424,8 +422,8 @@ TEST(GetDeviceInfo, FailureLeavesTheClusterAloneThoughTheLibraryChangedTheRecord
         cluster.fresh.stGigE.chModelName = roomy.handle();
         const Bytes classicBefore(&cluster.classic, sizeof cluster.classic);
         const Bytes freshBefore(&cluster.fresh, sizeof cluster.fresh);
-        const uint32_t status = newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh)
-                                          : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
+        const uint32_t status =
+            newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh) : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
         EXPECT_EQ(status, 0x80000006u);
         EXPECT_EQ(Bytes(&cluster.classic, sizeof cluster.classic), classicBefore);
         EXPECT_EQ(Bytes(&cluster.fresh, sizeof cluster.fresh), freshBefore);

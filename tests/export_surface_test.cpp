@@ -20,15 +20,38 @@
 namespace {
 
 const char* const kExportNames[] = {
-    "BRQ_ConvertPixelType", "BRQ_ConvertRGB24ToRGB32", "BRQ_CreateHandle", "BRQ_CreateHandleByGenTL",
-    "BRQ_CreateHandleNew", "BRQ_CreateHandleWithoutLog", "BRQ_CreateHandleWithoutLogNew",
-    "BRQ_DisplayOneFrame", "BRQ_EnumDevices", "BRQ_EnumDevicesByGenTL", "BRQ_EnumDevicesEx",
-    "BRQ_EnumDevicesEx2", "BRQ_EnumDevicesExNew", "BRQ_EnumDevicesNew", "BRQ_EnumInterfacesByGenTL",
-    "BRQ_FileAccessRead", "BRQ_FileAccessWrite", "BRQ_GIGE_GetMulticastStatus",
-    "BRQ_GIGE_GetMulticastStatusNew", "BRQ_GIGE_IssueActionCommand", "BRQ_GetAllMatchInfo",
-    "BRQ_GetDeviceInfo", "BRQ_GetDeviceInfoNew", "BRQ_GetStringValue", "BRQ_InputOneFrame",
-    "BRQ_IsDeviceAccessible", "BRQ_IsDeviceAccessibleNew", "BRQ_SaveImage", "BRQ_SaveImageEx2",
-    "BRQ_SaveImageToFile", "BRQ_SavePointCloudData", "BRQ_StartRecord",
+    "BRQ_ConvertPixelType",
+    "BRQ_ConvertRGB24ToRGB32",
+    "BRQ_CreateHandle",
+    "BRQ_CreateHandleByGenTL",
+    "BRQ_CreateHandleNew",
+    "BRQ_CreateHandleWithoutLog",
+    "BRQ_CreateHandleWithoutLogNew",
+    "BRQ_DisplayOneFrame",
+    "BRQ_EnumDevices",
+    "BRQ_EnumDevicesByGenTL",
+    "BRQ_EnumDevicesEx",
+    "BRQ_EnumDevicesEx2",
+    "BRQ_EnumDevicesExNew",
+    "BRQ_EnumDevicesNew",
+    "BRQ_EnumInterfacesByGenTL",
+    "BRQ_FileAccessRead",
+    "BRQ_FileAccessWrite",
+    "BRQ_GIGE_GetMulticastStatus",
+    "BRQ_GIGE_GetMulticastStatusNew",
+    "BRQ_GIGE_IssueActionCommand",
+    "BRQ_GetAllMatchInfo",
+    "BRQ_GetDeviceInfo",
+    "BRQ_GetDeviceInfoNew",
+    "BRQ_GetStringValue",
+    "BRQ_InputOneFrame",
+    "BRQ_IsDeviceAccessible",
+    "BRQ_IsDeviceAccessibleNew",
+    "BRQ_SaveImage",
+    "BRQ_SaveImageEx2",
+    "BRQ_SaveImageToFile",
+    "BRQ_SavePointCloudData",
+    "BRQ_StartRecord",
 };
 
 TEST(ExportSurface, AllNamesResolveByName) {
@@ -38,8 +61,8 @@ TEST(ExportSurface, AllNamesResolveByName) {
     // Ordinals 1 to 32 follow the alphabetical order of the names.
     for (std::size_t i = 0; i < std::size(kExportNames); ++i) {
         const auto byName = reinterpret_cast<void*>(GetProcAddress(module, kExportNames[i]));
-        const auto byOrdinal = reinterpret_cast<void*>(
-            GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(i + 1))));
+        const auto byOrdinal =
+            reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(i + 1))));
         EXPECT_NE(byName, nullptr) << kExportNames[i];
         EXPECT_EQ(byOrdinal, byName) << "ordinal " << i + 1;
     }

@@ -96,7 +96,9 @@ GenTLInterfaceInfo SampleInterface(int n) {
     return r;
 }
 
-std::string DeviceText(int n, int k) { return "device " + std::to_string(n) + " text " + std::to_string(k); }
+std::string DeviceText(int n, int k) {
+    return "device " + std::to_string(n) + " text " + std::to_string(k);
+}
 
 GenTLDeviceInfo SampleDevice(int n) {
     GenTLDeviceInfo r;
@@ -141,8 +143,8 @@ TEST(GenTLLists, CountCapacityAndNullSlotEdges) {
         const char* what;
         uint32_t status;
         uint32_t found;
-        bool fill;            // false: the library leaves the list untouched
-        std::size_t nullAt;   // first null slot below the count (256: none)
+        bool fill;           // false: the library leaves the list untouched
+        std::size_t nullAt;  // first null slot below the count (256: none)
         uint64_t capacity;
         std::size_t written;
     };
@@ -175,8 +177,9 @@ TEST(GenTLLists, CountCapacityAndNullSlotEdges) {
             EXPECT_EQ(count, static_cast<int32_t>(c.found)) << "the library's count, whatever was written";
             ASSERT_EQ(vsim::CallCount(), 1u);
             for (std::size_t i = 0; i < c.capacity; ++i) {
-                const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + i * e.stride, e.stride) != 0 ||
-                                     host.text(i, 0).text() != std::string(64, 'X');
+                const bool changed =
+                    std::memcmp(host.array.element(i), before.data() + 8 + i * e.stride, e.stride) != 0 ||
+                    host.text(i, 0).text() != std::string(64, 'X');
                 EXPECT_EQ(changed, i < c.written) << "element " << i;
             }
             EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "capacity unchanged";
@@ -217,8 +220,8 @@ TEST(EnumInterfaces, ElementsByteForByte) {
     HostList host(2, 64, 3);
     const std::string id0 = records[0].chInterfaceID;
     host.resize(0, 0, static_cast<uint32_t>(id0.size()));  // equal length
-    host.resize(0, 1, 9);                                   // longer than "GEV"
-    host.resize(0, 2, 5);                                   // shorter than the name
+    host.resize(0, 1, 9);                                  // longer than "GEV"
+    host.resize(0, 2, 5);                                  // shorter than the name
     const auto before = host.array.snapshot();
     int32_t count = -1;
     EXPECT_EQ(BRQ_EnumInterfacesByGenTL(&count, host.array.handle(), "p.cti"), 0x80000301u);
@@ -353,8 +356,8 @@ struct DeviceCluster {
 };
 
 TEST(CreateHandleByGenTL, DeviceRecordByteForByte) {
-    const std::string texts[9] = {"sim-dev-0", Chars(63, 'a'), Chars(64, 'b'), "", "V3.1.0",
-                                  Chars(100, 'c'), "GEV", "x", "last text"};
+    const std::string texts[9] = {"sim-dev-0", Chars(63, 'a'), Chars(64, 'b'), "", "V3.1.0", Chars(100, 'c'), "GEV",
+                                  "x",         "last text"};
     for (bool nullHandle : {false, true}) {
         SCOPED_TRACE(nullHandle ? "null pHandle" : "pHandle");
         vsim::ScriptScope script;
@@ -644,8 +647,8 @@ TEST(GetStringValue, ValueAndTailReachTheHost) {
         HostStringValueCluster cluster;
         std::memset(&cluster, 0xA5, sizeof cluster);
         cluster.chValue = host.handle();
-        const uint32_t status = BRQ_GetStringValue(reinterpret_cast<void*>(uintptr_t{0x1234}), "DeviceUserID",
-                                                   &cluster);
+        const uint32_t status =
+            BRQ_GetStringValue(reinterpret_cast<void*>(uintptr_t{0x1234}), "DeviceUserID", &cluster);
         EXPECT_EQ(status, c.status);
 
         ASSERT_EQ(vsim::CallCount(), 1u);
@@ -765,9 +768,8 @@ TEST(Simulation, ProducerToHandleAndDeviceQueries) {
     EXPECT_EQ(interfaces.text(1, 1).text(), "U3V");
 
     HostList devices(4, 112, 9);
-    ASSERT_EQ(BRQ_EnumDevicesByGenTL(&interfaces.array.as<HostGenTLInterfaceCluster>(0), &count,
-                                     devices.array.handle()),
-              0u);
+    ASSERT_EQ(
+        BRQ_EnumDevicesByGenTL(&interfaces.array.as<HostGenTLInterfaceCluster>(0), &count, devices.array.handle()), 0u);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(devices.text(1, 3).text(), "CVT20B0101");
     void* genTLHandle = nullptr;

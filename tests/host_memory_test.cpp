@@ -97,7 +97,7 @@ TEST(CopyToHostString, WritesOnlyWhereTheHostMadeRoom) {
         std::vector<OutboundCase> all(std::begin(cases), std::end(cases));
         all.push_back({n - 1, 0});
         all.push_back({n - 1, 3});
-        all.push_back({n, 0});   // a full field: its text is all N bytes
+        all.push_back({n, 0});  // a full field: its text is all N bytes
         all.push_back({n, 9});
         all.push_back({n, -1});
         for (const OutboundCase& c : all) {
@@ -111,8 +111,7 @@ TEST(CopyToHostString, WritesOnlyWhereTheHostMadeRoom) {
 
             if (hostLength >= c.textLength) {
                 EXPECT_EQ(host.length(), c.textLength);
-                EXPECT_EQ(host.allocatedBytes(),
-                          Letters(c.textLength) + std::string(hostLength - c.textLength, '\0'));
+                EXPECT_EQ(host.allocatedBytes(), Letters(c.textLength) + std::string(hostLength - c.textLength, '\0'));
             } else {
                 EXPECT_EQ(host.length(), hostLength) << "too short: unchanged";
                 EXPECT_EQ(host.allocatedBytes(), std::string(hostLength, 'X'));
@@ -197,13 +196,13 @@ TEST(FillHostArray, WritesUpToCountListSizeAndCapacity) {
         TestArray array(c.capacity, sizeof(Element));
         const auto before = array.snapshot();
         std::size_t calls = 0;
-        const uint32_t reported = FillHostArray<Element>(
-            c.count, EntrySlots(listed, NullSlot::Trusted), HostArrayView(array.handle()),
-            [&](const Entry& entry, Element& element, uint64_t capacity) {
-                EXPECT_EQ(capacity, c.capacity);
-                element.value = entry.value;
-                ++calls;
-            });
+        const uint32_t reported =
+            FillHostArray<Element>(c.count, EntrySlots(listed, NullSlot::Trusted), HostArrayView(array.handle()),
+                                   [&](const Entry& entry, Element& element, uint64_t capacity) {
+                                       EXPECT_EQ(capacity, c.capacity);
+                                       element.value = entry.value;
+                                       ++calls;
+                                   });
         EXPECT_EQ(reported, c.count) << "the library's count, not the number written";
         EXPECT_EQ(calls, c.expectWritten);
         const auto after = array.snapshot();
@@ -270,17 +269,17 @@ TEST(FillHostArray, ContiguousRunIsBoundedByCountAndCapacityOnly) {
     for (const FillCase& c : cases) {
         SCOPED_TRACE("count " + std::to_string(c.count) + ", capacity " + std::to_string(c.capacity));
         TestArray array(c.capacity, sizeof(Element));
-        const uint32_t reported = FillHostArray<Element>(
-            c.count, EntryRun<Entry>(run.data()), HostArrayView(array.handle()),
-            [](const Entry& entry, Element& element, uint64_t) { element.value = entry.value; });
+        const uint32_t reported =
+            FillHostArray<Element>(c.count, EntryRun<Entry>(run.data()), HostArrayView(array.handle()),
+                                   [](const Entry& entry, Element& element, uint64_t) { element.value = entry.value; });
         EXPECT_EQ(reported, c.count);
         ExpectFilled(array, c.capacity, c.expectWritten);
     }
     // No run at all, whatever the count claims: nothing is read or written.
     TestArray array(4, sizeof(Element));
-    const uint32_t reported = FillHostArray<Element>(
-        5, EntryRun<Entry>(nullptr), HostArrayView(array.handle()),
-        [](const Entry&, Element& element, uint64_t) { element.value = 0; });
+    const uint32_t reported =
+        FillHostArray<Element>(5, EntryRun<Entry>(nullptr), HostArrayView(array.handle()),
+                               [](const Entry&, Element& element, uint64_t) { element.value = 0; });
     EXPECT_EQ(reported, 5u);
     ExpectFilled(array, 4, 0);
 }

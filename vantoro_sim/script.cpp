@@ -120,11 +120,21 @@ void EndScript() {
     tlsScript = nullptr;
 }
 
-void Push(const Reply& reply) { Current().queue.push_back(reply); }
-void SetStandingReply(const Reply& reply) { Current().standing = reply; }
-void SetLogging(bool enabled) { Current().logging = enabled; }
-std::size_t CallCount() { return tlsScript != nullptr ? tlsScript->log.size() : 0; }
-const Call& CallAt(std::size_t index) { return Current().log.at(index); }
+void Push(const Reply& reply) {
+    Current().queue.push_back(reply);
+}
+void SetStandingReply(const Reply& reply) {
+    Current().standing = reply;
+}
+void SetLogging(bool enabled) {
+    Current().logging = enabled;
+}
+std::size_t CallCount() {
+    return tlsScript != nullptr ? tlsScript->log.size() : 0;
+}
+const Call& CallAt(std::size_t index) {
+    return Current().log.at(index);
+}
 
 }  // namespace vsim
 
@@ -153,8 +163,8 @@ VTR_IMPORT uint32_t VTR_EnumDevices(uint32_t nTLayerMask, DeviceInfoList* pDevic
 }
 
 VTR_IMPORT uint32_t VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam) {
-    if (const auto* r = Take(__func__, pDeviceList, sizeof *pDeviceList,
-                             {Arg(nTLayerMask), Arg(pDeviceList), Arg(pEnumParam)})) {
+    if (const auto* r =
+            Take(__func__, pDeviceList, sizeof *pDeviceList, {Arg(nTLayerMask), Arg(pDeviceList), Arg(pEnumParam)})) {
         return EnumDevicesScripted(*r, pDeviceList);
     }
     return vsim::simulated::EnumDevices(nTLayerMask, pDeviceList);
@@ -200,8 +210,7 @@ VTR_IMPORT uint32_t VTR_GetDeviceInfo(void* hDevice, DeviceInfo* pDeviceInfo) {
 }
 
 VTR_IMPORT uint32_t VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo, void* pMulticastStatus) {
-    if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo,
-                             {Arg(pDeviceInfo), Arg(pMulticastStatus)})) {
+    if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(pDeviceInfo), Arg(pMulticastStatus)})) {
         if (pMulticastStatus != nullptr && r->outputLength != 0) {
             std::memcpy(pMulticastStatus, r->output, std::min<std::size_t>(r->outputLength, sizeof r->output));
         }
@@ -211,8 +220,8 @@ VTR_IMPORT uint32_t VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo, void* p
 }
 
 VTR_IMPORT uint32_t VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList, const char* strGenTLPath) {
-    if (const auto* r = Take(__func__, pInterfaceList, sizeof *pInterfaceList,
-                             {Arg(pInterfaceList), Arg(strGenTLPath)})) {
+    if (const auto* r =
+            Take(__func__, pInterfaceList, sizeof *pInterfaceList, {Arg(pInterfaceList), Arg(strGenTLPath)})) {
         if (pInterfaceList != nullptr) {
             vsim::FillList(*r, pInterfaceList->nInterfaceNum, pInterfaceList->pInterfaces);
         }
@@ -223,8 +232,8 @@ VTR_IMPORT uint32_t VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterface
 
 VTR_IMPORT uint32_t VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo, GenTLDeviceInfoList* pDeviceList) {
     // The log keeps the interface record; the list is all zero by contract.
-    if (const auto* r = Take(__func__, pInterfaceInfo, sizeof *pInterfaceInfo,
-                             {Arg(pInterfaceInfo), Arg(pDeviceList)})) {
+    if (const auto* r =
+            Take(__func__, pInterfaceInfo, sizeof *pInterfaceInfo, {Arg(pInterfaceInfo), Arg(pDeviceList)})) {
         if (pDeviceList != nullptr) {
             vsim::FillList(*r, pDeviceList->nDeviceCount, pDeviceList->pDevices);
         }
@@ -270,12 +279,12 @@ VTR_IMPORT uint32_t VTR_GetAllMatchInfo(void* hDevice, MatchInfoQuery* pQuery) {
 // The image and file calls: logged with their record's bytes and patched
 // like every other record in scripted mode.
 #define VSIM_RECORD_CALL(name, Record, simulate)                                            \
-    VTR_IMPORT uint32_t name(void* hDevice, Record* pParam) {                               \
-        if (const auto* r = Take(#name, pParam, sizeof(Record), {Arg(hDevice), Arg(pParam)})) { \
-            return vsim::Scripted(*r, pParam);                                              \
-        }                                                                                   \
-        return simulate(hDevice, pParam);                                                   \
-    }
+  VTR_IMPORT uint32_t name(void* hDevice, Record* pParam) {                                 \
+    if (const auto* r = Take(#name, pParam, sizeof(Record), {Arg(hDevice), Arg(pParam)})) { \
+      return vsim::Scripted(*r, pParam);                                                    \
+    }                                                                                       \
+    return simulate(hDevice, pParam);                                                       \
+  }
 
 VTR_IMPORT uint32_t VTR_SaveImageEx(SaveImageParam* pParam) {
     if (const auto* r = Take(__func__, pParam, sizeof *pParam, {Arg(pParam)})) {

@@ -199,7 +199,9 @@ uint32_t CreateHandle(void** pHandle, const DeviceInfo* info) {
     return 0;
 }
 
-uint8_t IsDeviceAccessible(const DeviceInfo* info) { return FindCamera(info) != nullptr ? 1 : 0; }
+uint8_t IsDeviceAccessible(const DeviceInfo* info) {
+    return FindCamera(info) != nullptr ? 1 : 0;
+}
 
 uint32_t GetDeviceInfo(void* hDevice, DeviceInfo* info) {
     const Camera* camera = CameraOf(hDevice);
@@ -331,6 +333,8 @@ uint32_t GetStringValue(void* hDevice, const char* strKey, StringValue* value) {
     return kErrNoDevice;
 }
 
-bool IsHandle(void* hDevice) { return CameraOf(hDevice) != nullptr || IsGenTLHandle(hDevice); }
+bool IsHandle(void* hDevice) {
+    return CameraOf(hDevice) != nullptr || IsGenTLHandle(hDevice);
+}
 
 }  // namespace vsim::simulated

@@ -51,8 +51,7 @@ bool BoundedText(const char* text, std::size_t n, std::string& out) {
 
 // Copies min(source, capacity) bytes; null buffers are refused only when
 // there is something to copy.
-uint32_t CopyInto(const void* source, uint32_t sourceLength, void* destination, uint32_t capacity,
-                  uint32_t& copied) {
+uint32_t CopyInto(const void* source, uint32_t sourceLength, void* destination, uint32_t capacity, uint32_t& copied) {
     const uint32_t n = std::min(sourceLength, capacity);
     if (n != 0 && (source == nullptr || destination == nullptr)) {
         return kErrParameter;
@@ -107,9 +106,13 @@ std::size_t DeviceFileCount() {
 
 namespace simulated {
 
-uint32_t HandleOnly(void* hDevice, const void* /*param*/) { return IsHandle(hDevice) ? 0 : kErrBadHandle; }
+uint32_t HandleOnly(void* hDevice, const void* /*param*/) {
+    return IsHandle(hDevice) ? 0 : kErrBadHandle;
+}
 
-uint32_t SaveImage(vantoro::SaveImageParam* param) { return SaveIntoMemory(param); }
+uint32_t SaveImage(vantoro::SaveImageParam* param) {
+    return SaveIntoMemory(param);
+}
 
 uint32_t SaveImageEx2(void* hDevice, vantoro::SaveImageParam* param) {
     return IsHandle(hDevice) ? SaveIntoMemory(param) : kErrBadHandle;
@@ -132,8 +135,8 @@ uint32_t SaveImageToFile(void* hDevice, vantoro::SaveImageToFileParam* param) {
         return kErrFile;
     }
     char header[32];
-    const int headerLength = std::snprintf(header, sizeof header, "P6\n%u %u\n255\n",
-                                           static_cast<unsigned>(width), static_cast<unsigned>(height));
+    const int headerLength = std::snprintf(header, sizeof header, "P6\n%u %u\n255\n", static_cast<unsigned>(width),
+                                           static_cast<unsigned>(height));
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return kErrFile;
@@ -157,8 +160,7 @@ uint32_t ConvertPixelType(void* hDevice, vantoro::PixelConvertParam* param) {
     if (param == nullptr) {
         return kErrParameter;
     }
-    return CopyInto(param->pConvData1, param->nConvParam4, param->pConvData2, param->nConvParam5,
-                    param->nConvParam6);
+    return CopyInto(param->pConvData1, param->nConvParam4, param->pConvData2, param->nConvParam5, param->nConvParam6);
 }
 
 uint32_t SavePointCloudData(void* hDevice, vantoro::PointCloudParam* param) {

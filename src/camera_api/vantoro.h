@@ -445,7 +445,8 @@ using vantoro::StringValue;
 
 VTR_IMPORT uint32_t VTR_EnumDevices(uint32_t nTLayerMask, DeviceInfoList* pDeviceList);
 VTR_IMPORT uint32_t VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam);
-VTR_IMPORT uint32_t VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam, uint32_t nEnumParam);
+VTR_IMPORT uint32_t VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam,
+                                       uint32_t nEnumParam);
 VTR_IMPORT uint32_t VTR_CreateHandle(void** pHandle, DeviceInfo* pDeviceInfo);
 VTR_IMPORT uint32_t VTR_CreateHandleWithoutLog(void** pHandle, DeviceInfo* pDeviceInfo);
 VTR_IMPORT uint8_t VTR_IsDeviceAccessible(DeviceInfo* pDeviceInfo, uint32_t nAccessMode);

@@ -117,8 +117,8 @@ void TraceElement(uint64_t capacity, const HostGigE& e) {
     TraceLog(kElementTrace, capacity, e.stHeader.nMajorVer, e.stHeader.nMinor, e.stHeader.nMacAddrHigh,
              e.stHeader.nMacAddrLow, e.stHeader.nTLayerType, e.nIpCfgOption, e.nIpCfgCurrent, e.nCurrentIp,
              e.nCurrentSubNetMask, e.nDefultGateWay, e.chManfacName, e.chModelName, e.chDeviceVersion,
-             e.chManufacturerSpecificInfo, e.chSerialNumber, e.chUserDefinedName, e.nNetExport,
-             e.chDeviceVersion, e.chDeviceVersion);
+             e.chManufacturerSpecificInfo, e.chSerialNumber, e.chUserDefinedName, e.nNetExport, e.chDeviceVersion,
+             e.chDeviceVersion);
 }
 
 template <typename Guard>
@@ -126,14 +126,14 @@ DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, Guard& guard) {
     DeviceInfo record = ZeroRecord();
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
-        case vantoro::kTransportGigE:
-            GigEFromHost(cluster.stGigE, record.stSpecialInfo.stGigEInfo, guard);
-            break;
-        case vantoro::kTransportType4:
-            Type4FromHost(cluster.stType4, record.stSpecialInfo.stType4Info, guard);
-            break;
-        default:
-            break;  // any other transport travels as its header alone
+    case vantoro::kTransportGigE:
+        GigEFromHost(cluster.stGigE, record.stSpecialInfo.stGigEInfo, guard);
+        break;
+    case vantoro::kTransportType4:
+        Type4FromHost(cluster.stType4, record.stSpecialInfo.stType4Info, guard);
+        break;
+    default:
+        break;  // any other transport travels as its header alone
     }
     return record;
 }
@@ -143,21 +143,21 @@ DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, Guard& guard) {
     DeviceInfo record = ZeroRecord();
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
-        case vantoro::kTransportGigE: {
-            GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
-            GigEFromHost(cluster.stGigE, gige, guard);
-            CopyRaw(gige.nReserved, cluster.stGigE.nReserved);
-            break;
-        }
-        case vantoro::kTransportType4: {
-            Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
-            Type4FromHost(cluster.stType4, type4, guard);
-            type4.nType4Dword3 = cluster.stType4.nType4Dword3;
-            CopyRaw(type4.nReserved, cluster.stType4.nReserved);
-            break;
-        }
-        default:
-            break;
+    case vantoro::kTransportGigE: {
+        GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
+        GigEFromHost(cluster.stGigE, gige, guard);
+        CopyRaw(gige.nReserved, cluster.stGigE.nReserved);
+        break;
+    }
+    case vantoro::kTransportType4: {
+        Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
+        Type4FromHost(cluster.stType4, type4, guard);
+        type4.nType4Dword3 = cluster.stType4.nType4Dword3;
+        CopyRaw(type4.nReserved, cluster.stType4.nReserved);
+        break;
+    }
+    default:
+        break;
     }
     return record;
 }
@@ -166,14 +166,14 @@ template <typename Guard>
 void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, Guard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
-        case vantoro::kTransportGigE:
-            GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE, guard);
-            break;
-        case vantoro::kTransportType4:
-            Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4, guard);
-            break;
-        default:
-            break;
+    case vantoro::kTransportGigE:
+        GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE, guard);
+        break;
+    case vantoro::kTransportType4:
+        Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4, guard);
+        break;
+    default:
+        break;
     }
 }
 
@@ -181,21 +181,21 @@ template <typename Guard>
 void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, Guard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
-        case vantoro::kTransportGigE: {
-            const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
-            GigEToHost(gige, element.stGigE, guard);
-            CopyRaw(element.stGigE.nReserved, gige.nReserved);
-            break;
-        }
-        case vantoro::kTransportType4: {
-            const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
-            Type4ToHost(type4, element.stType4, guard);
-            element.stType4.nType4Dword3 = type4.nType4Dword3;
-            CopyRaw(element.stType4.nReserved, type4.nReserved);
-            break;
-        }
-        default:
-            break;
+    case vantoro::kTransportGigE: {
+        const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
+        GigEToHost(gige, element.stGigE, guard);
+        CopyRaw(element.stGigE.nReserved, gige.nReserved);
+        break;
+    }
+    case vantoro::kTransportType4: {
+        const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
+        Type4ToHost(type4, element.stType4, guard);
+        element.stType4.nType4Dword3 = type4.nType4Dword3;
+        CopyRaw(element.stType4.nReserved, type4.nReserved);
+        break;
+    }
+    default:
+        break;
     }
 }
 

@@ -14,8 +14,7 @@ namespace brisquel::device {
 // the cluster carries for its own transport type are set. The host's
 // cluster is only read. With a guard its texts go by the guarded rule.
 vantoro::DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, host::HostGuard* guard = nullptr);
-vantoro::DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster,
-                                               host::HostGuard* guard = nullptr);
+vantoro::DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, host::HostGuard* guard = nullptr);
 
 // Record to one host element: the header always, then the slots of the
 // record's transport type; every other byte keeps what the host put there.

@@ -40,37 +40,37 @@ extern "C" {
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
     HostGuard guard("BRQ_EnumDevices", "hDeviceList");
     return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray,
-                            [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
+                                  [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
     HostGuard guard("BRQ_EnumDevicesNew", "hDeviceList");
     return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
-                            [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
+                                  [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                    void* pEnumParam) {
     HostGuard guard("BRQ_EnumDevicesEx", "hDeviceList");
-    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray, [&](DeviceInfoList* list) {
-        return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam);
-    });
+    return EnumerateIntoHostArray(
+        guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray,
+        [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                       void* pEnumParam) {
     HostGuard guard("BRQ_EnumDevicesExNew", "hDeviceList");
-    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
-        return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam);
-    });
+    return EnumerateIntoHostArray(
+        guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
+        [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); });
 }
 
-BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
-                                    void* pEnumParam, uint32_t nEnumParam) {
+BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam,
+                                    uint32_t nEnumParam) {
     HostGuard guard("BRQ_EnumDevicesEx2", "hDeviceList");
-    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew, [&](DeviceInfoList* list) {
-        return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam);
-    });
+    return EnumerateIntoHostArray(
+        guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
+        [&](DeviceInfoList* list) { return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam); });
 }
 
 // ---------------------------------------------------------- handle creation
@@ -102,8 +102,7 @@ BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const Hos
     return VTR_CreateHandleWithoutLog(pHandle, &record);
 }
 
-BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle,
-                                               const HostDeviceClusterNew* pDeviceCluster) {
+BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster) {
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
@@ -163,8 +162,7 @@ BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceClu
     return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus);
 }
 
-BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDeviceCluster,
-                                                void* pMulticastStatus) {
+BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDeviceCluster, void* pMulticastStatus) {
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }

@@ -54,13 +54,12 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
         return ERR_INVALID_PARAMETER;
     }
     HostGuard guard("BRQ_EnumDevicesByGenTL", "pInterfaceCluster");
-    return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray,
-                                  [&](vantoro::GenTLDeviceInfoList* list) {
-                                      vantoro::GenTLInterfaceInfo record =
-                                          HostClusterToInterfaceInfo(*pInterfaceCluster, guard.engaged());
-                                      guard.Enter("hDeviceList");
-                                      return VTR_EnumDevicesByGenTL(&record, list);
-                                  });
+    return EnumerateIntoHostArray(
+        guard.engaged(), pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray, [&](vantoro::GenTLDeviceInfoList* list) {
+            vantoro::GenTLInterfaceInfo record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard.engaged());
+            guard.Enter("hDeviceList");
+            return VTR_EnumDevicesByGenTL(&record, list);
+        });
 }
 
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGenTLDeviceCluster* pDeviceCluster) {
@@ -80,8 +79,7 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
     HostGuard guard("BRQ_GIGE_IssueActionCommand", "hResultList");
     return EnumerateIntoHostArray(guard.engaged(), pnResultNum, hResultList, ActionResultListToHostArray,
                                   [&](vantoro::ActionCmdResultList* list) {
-                                      vantoro::ActionCmdInfo record =
-                                          HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
+                                      vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
                                       const uint32_t status = VTR_GIGE_IssueActionCommand(&record, list);
                                       ActionCmdReservedToHostCluster(record, *pActionCmd);
                                       return status;

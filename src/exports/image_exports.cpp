@@ -12,10 +12,10 @@
 #include "host/host_memory.h"
 #include "image/file_path.h"
 
-using brisquel::host::CopyRaw;
 using brisquel::exports::CallWithRecord;
-using brisquel::image::CopyFilePath;
 using brisquel::exports::CopyNumber;
+using brisquel::host::CopyRaw;
+using brisquel::image::CopyFilePath;
 using brisquel::image::FilePathLength;
 using vantoro::DisplayFrameParam;
 using vantoro::FileAccessParam;
@@ -169,7 +169,8 @@ BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const
         [&](RecordingParam* r) { return VTR_StartRecord(hDevice, r); });
 }
 
-BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData, const HostInputFrameCluster* pInputParam) {
+BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
+                                   const HostInputFrameCluster* pInputParam) {
     return CallWithRecord<InputFrameParam>(
         pInputParam,
         [&](InputFrameParam& r, const HostInputFrameCluster& c) {

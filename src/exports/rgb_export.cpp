@@ -2,7 +2,8 @@
 #include "brisquel.h"
 #include "image/rgb_pack.h"
 
-extern "C" BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint32_t nWidth, uint32_t nHeight, uint32_t* pDstData) {
+extern "C" BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint32_t nWidth, uint32_t nHeight,
+                                                   uint32_t* pDstData) {
     // Counted in 64 bits: a 32-bit product, or a 32-bit byte offset, wraps
     // for frames whose source reaches 4 GiB.
     const uint64_t pixels = brisquel::image::FramePixelCount(nWidth, nHeight);

@@ -21,7 +21,7 @@ vantoro::GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceC
 // record it came from (a text of 64 bytes, which has no room for its
 // terminator inbound, arrives empty).
 vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster,
-                                                       host::HostGuard* guard = nullptr);
+                                                      host::HostGuard* guard = nullptr);
 
 // List to host array, up to the first null slot; returns the list's count.
 // Every entry reached is traced, also beyond the host's capacity.

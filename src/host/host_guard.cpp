@@ -48,12 +48,15 @@ private:
     std::size_t used_ = 0;
 };
 
-unsigned long long Wide(uint64_t value) { return static_cast<unsigned long long>(value); }
+unsigned long long Wide(uint64_t value) {
+    return static_cast<unsigned long long>(value);
+}
 
 }  // namespace
 
 void HostGuard::TextSkipped(bool inbound, FieldName field, uint64_t length, std::size_t blockSize) noexcept {
-    Keep(Note{inbound ? Kind::Inbound : Kind::Outbound, parameter_, element_, field.name, field.index, length, 1, blockSize});
+    Keep(Note{inbound ? Kind::Inbound : Kind::Outbound, parameter_, element_, field.name, field.index, length, 1,
+              blockSize});
 }
 
 void HostGuard::CapacityCut(uint64_t count, std::size_t elementSize, std::size_t blockSize) noexcept {
@@ -95,23 +98,26 @@ void HostGuard::Report() const noexcept {
             DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the length; %s%s\n",
                            exportName_, where.text(), Wide(n.blockSize), effect, more.text());
         } else {
-            DebugOutputLog("Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds "
-                           "%llu; %s%s\n",
-                           exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4), Wide(n.blockSize), effect,
-                           more.text());
+            DebugOutputLog(
+                "Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds "
+                "%llu; %s%s\n",
+                exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4), Wide(n.blockSize), effect,
+                more.text());
         }
     } else if (n.claimed == kUnread) {
-        DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the count; no element "
-                       "written%s\n",
-                       exportName_, where.text(), Wide(n.blockSize), more.text());
+        DebugOutputLog(
+            "Brisquel host guard: %s %s: block of %llu bytes has no room for the count; no element "
+            "written%s\n",
+            exportName_, where.text(), Wide(n.blockSize), more.text());
     } else {
         // In hex too: a count whose upper half is filler shows it there.
         Piece hex;
         hex.AppendHex(n.claimed);
-        DebugOutputLog("Brisquel host guard: %s %s: count %llu (%s) of %llu-byte elements, the block holds %llu "
-                       "bytes; %llu elements used%s\n",
-                       exportName_, where.text(), Wide(n.claimed), hex.text(), Wide(n.unit), Wide(n.blockSize),
-                       Wide((n.blockSize - 8) / n.unit), more.text());
+        DebugOutputLog(
+            "Brisquel host guard: %s %s: count %llu (%s) of %llu-byte elements, the block holds %llu "
+            "bytes; %llu elements used%s\n",
+            exportName_, where.text(), Wide(n.claimed), hex.text(), Wide(n.unit), Wide(n.blockSize),
+            Wide((n.blockSize - 8) / n.unit), more.text());
     }
 }
 

@@ -100,8 +100,8 @@ private:
         uint64_t element;
         const char* fieldName;  // null for an array's own count
         int fieldIndex;
-        uint64_t claimed;       // the length or count field, or kUnread
-        std::size_t unit;       // element size of an array
+        uint64_t claimed;  // the length or count field, or kUnread
+        std::size_t unit;  // element size of an array
         std::size_t blockSize;
     };
 

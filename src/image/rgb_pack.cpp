@@ -8,14 +8,15 @@
 #include <cstring>
 
 #if defined(BRISQUEL_X86_KERNELS)
-#include <cpuid.h>
+#  include <cpuid.h>
 #endif
 
 namespace brisquel::image {
 
 void PackRgb24Plain(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pixels, StoreMode) {
     for (std::uint64_t i = 0; i < pixels; ++i) {
-        const std::uint32_t value = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | std::uint32_t{src[2]};
+        const std::uint32_t value =
+            (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | std::uint32_t{src[2]};
         // memcpy: the host may hand over a destination that is not 4-byte aligned.
         std::memcpy(dst, &value, sizeof value);
         src += 3;

@@ -83,12 +83,11 @@ struct InboundCase {
 
 TEST_F(Guarded, InboundTextIsReadOnlyWhenItsBlockHoldsIt) {
     const InboundCase cases[] = {
-        {10, 10, true, false},   // the truth
-        {31, 31, true, false},   // the longest a 32-byte field takes
-        {10, 9, true, false},    // shorter than the block: the length decides, as ever
-        {10, 11, false, true},   // one byte past the block
-        {10, 31, false, true},
-        {10, 32, false, false},  // too long for the field anyway: nothing to change
+        {10, 10, true, false},                                   // the truth
+        {31, 31, true, false},                                   // the longest a 32-byte field takes
+        {10, 9, true, false},                                    // shorter than the block: the length decides, as ever
+        {10, 11, false, true},                                   // one byte past the block
+        {10, 31, false, true},          {10, 32, false, false},  // too long for the field anyway: nothing to change
         {0, 0xFFFFFFFFu, false, false},
     };
     for (const InboundCase& c : cases) {
@@ -147,12 +146,10 @@ struct OutboundCase {
 TEST_F(Guarded, OutboundTextIsWrittenOnlyWhenTheBlockHoldsTheHostsLength) {
     // The field's text is 10 characters.
     const OutboundCase cases[] = {
-        {12, 12, true, false},
-        {10, 10, true, false},
-        {12, 10, true, false},   // a length below the allocation: the zero padding stops at it
-        {8, 12, false, true},    // the padding would run past the block
-        {10, 11, false, true},
-        {8, 9, false, false},    // too short for the text: untouched without a guard too
+        {12, 12, true, false}, {10, 10, true, false},
+        {12, 10, true, false},                        // a length below the allocation: the zero padding stops at it
+        {8, 12, false, true},                         // the padding would run past the block
+        {10, 11, false, true}, {8, 9, false, false},  // too short for the text: untouched without a guard too
     };
     for (const OutboundCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.textBytes) + " bytes, length " + std::to_string(c.claimed));
@@ -175,11 +172,11 @@ TEST_F(Guarded, OutboundTextIsWrittenOnlyWhenTheBlockHoldsTheHostsLength) {
         if (kSeesReports) {
             EXPECT_EQ(!report.empty(), c.reported) << report;
             if (c.reported) {
-                EXPECT_NE(report.find("BRQ_Test hList.chModelName: length " + std::to_string(c.claimed) +
-                                      " needs a block of " + std::to_string(c.claimed + 4) +
-                                      " bytes, the block holds " + std::to_string(c.textBytes + 4) +
-                                      "; left as it was"),
-                          std::string::npos)
+                EXPECT_NE(
+                    report.find("BRQ_Test hList.chModelName: length " + std::to_string(c.claimed) +
+                                " needs a block of " + std::to_string(c.claimed + 4) + " bytes, the block holds " +
+                                std::to_string(c.textBytes + 4) + "; left as it was"),
+                    std::string::npos)
                     << report;
             }
         }
@@ -243,14 +240,14 @@ struct FillCase {
 
 TEST_F(Guarded, ArrayCapacityIsTheSmallerOfTheCountAndTheBlock) {
     const FillCase cases[] = {
-        {8 + 3 * 8, 3, 5, 3, false},                       // the truth
-        {8 + 3 * 8, 0xABABABAB00000003u, 5, 3, true},      // LabVIEW's 32-bit count and four bytes of filler
-        {8 + 3 * 8, 0xABABABAB00000003u, 3, 3, false},     // no more entries than the block holds: nothing cut
+        {8 + 3 * 8, 3, 5, 3, false},                    // the truth
+        {8 + 3 * 8, 0xABABABAB00000003u, 5, 3, true},   // LabVIEW's 32-bit count and four bytes of filler
+        {8 + 3 * 8, 0xABABABAB00000003u, 3, 3, false},  // no more entries than the block holds: nothing cut
         {8 + 3 * 8, 0xABABABAB00000003u, 2, 2, false},
-        {8 + 3 * 8 + 7, 100, 5, 3, true},                  // a partial element does not count
-        {8 + 3 * 8, 2, 5, 2, false},                       // the host's own smaller count still holds
-        {8, 4, 5, 0, true},                                // room for the count alone
-        {7, 0, 5, 0, true},                                // not even that: the count is not read
+        {8 + 3 * 8 + 7, 100, 5, 3, true},  // a partial element does not count
+        {8 + 3 * 8, 2, 5, 2, false},       // the host's own smaller count still holds
+        {8, 4, 5, 0, true},                // room for the count alone
+        {7, 0, 5, 0, true},                // not even that: the count is not read
         {1, 0, 0, 0, true},
     };
     std::array<Entry, 5> entries{};
@@ -265,8 +262,9 @@ TEST_F(Guarded, ArrayCapacityIsTheSmallerOfTheCountAndTheBlock) {
         const std::string report = ReportOf([&] {
             HostGuard guard("BRQ_Test", "hList");
             const HostArrayView view(host.handle(), guard.engaged());
-            reported = FillHostArray<Element>(c.entries, EntryRun<Entry>(entries.data()), view,
-                                              [](const Entry& e, Element& element, uint64_t) { element.value = e.value; });
+            reported =
+                FillHostArray<Element>(c.entries, EntryRun<Entry>(entries.data()), view,
+                                       [](const Entry& e, Element& element, uint64_t) { element.value = e.value; });
         });
         EXPECT_EQ(reported, c.entries) << "the count still receives the library's full count";
         EXPECT_EQ(host.elementsWritten(), c.written);
@@ -293,8 +291,9 @@ TEST_F(Guarded, ArrayReportNamesTheCountTheBlockAndWhatWasUsed) {
         const HostArrayView view(host.handle(), guard.engaged());
         FillHostArray<Element>(5, EntryRun<Entry>(entries.data()), view, [](const Entry&, Element&, uint64_t) {});
     });
-    EXPECT_EQ(report, "Brisquel host guard: BRQ_EnumDevices hDeviceList: count 12370169552430956547 "
-                      "(0xABABABAB00000003) of 8-byte elements, the block holds 32 bytes; 3 elements used\n");
+    EXPECT_EQ(report,
+              "Brisquel host guard: BRQ_EnumDevices hDeviceList: count 12370169552430956547 "
+              "(0xABABABAB00000003) of 8-byte elements, the block holds 32 bytes; 3 elements used\n");
 }
 
 // One line per call, however many rules the guard changed; the first
@@ -313,8 +312,9 @@ TEST_F(Guarded, OneLinePerCallNamingTheFirstChange) {
         CopyFromHostString(b.handle(), field, *guard.engaged(), FieldName{"chModelName"});
         CopyFromHostString(c.handle(), field, *guard.engaged(), FieldName{"chDeviceVersion"});
     });
-    EXPECT_EQ(report, "Brisquel host guard: BRQ_CreateHandle pDeviceCluster.chManfacName: length 20 needs a block of "
-                      "24 bytes, the block holds 6; read as an empty text (and 2 more changes in this call)\n");
+    EXPECT_EQ(report,
+              "Brisquel host guard: BRQ_CreateHandle pDeviceCluster.chManfacName: length 20 needs a block of "
+              "24 bytes, the block holds 6; read as an empty text (and 2 more changes in this call)\n");
 }
 
 // ------------------------------------------------------------ without one

@@ -46,9 +46,9 @@ struct Job {
     const ExportCheck* check = nullptr;
     Scene* scene = nullptr;
     uint64_t result = 0;
-    std::size_t depth = 0;     // deepest point reached below the measuring frame
-    std::size_t painted = 0;   // how far below it the paint reached
-    std::size_t stackSize = 0; // what the system gave the thread
+    std::size_t depth = 0;      // deepest point reached below the measuring frame
+    std::size_t painted = 0;    // how far below it the paint reached
+    std::size_t stackSize = 0;  // what the system gave the thread
     std::string failure;
 };
 
@@ -157,8 +157,8 @@ TEST(SmallStack, EveryExportRunsOnA16KiBStack) {
         }
         stackSize = job.stackSize;
     }
-    std::printf("thread stack %zu bytes; deepest export call: %s, %zu bytes below its caller\n", stackSize,
-                deepestName, deepest);
+    std::printf("thread stack %zu bytes; deepest export call: %s, %zu bytes below its caller\n", stackSize, deepestName,
+                deepest);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ TEST(ThreadStress, EveryExportFromManyThreadsAtOnce) {
                     check.arrange(scene);
                     const uint64_t result = check.act(scene);
                     std::string failure = check.verify(scene, result);
-                    const bool called = vsim::CallCount() == 1 &&
-                                        std::string(vsim::CallAt(0).function) == check.libraryFunction;
+                    const bool called =
+                        vsim::CallCount() == 1 && std::string(vsim::CallAt(0).function) == check.libraryFunction;
                     if (failure.empty() && check.libraryFunction != nullptr && !called) {
                         failure = "the library was not called once";
                     }

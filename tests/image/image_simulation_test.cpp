@@ -59,11 +59,9 @@ TEST(Simulation, SaveImageToFileWritesAPortablePixmap) {
 
     HostSaveImageToFileCluster wrongSize = cluster;
     wrongSize.nFileParam2 = sizeof pixels - 1;
-    EXPECT_EQ(BRQ_SaveImageToFile(camera, const_cast<uint8_t*>(pixels), &wrongSize, path.c_str()),
-              vsim::kErrParameter);
+    EXPECT_EQ(BRQ_SaveImageToFile(camera, const_cast<uint8_t*>(pixels), &wrongSize, path.c_str()), vsim::kErrParameter);
     const std::string unwritable = (dir / "brisquel-no-such-folder" / "x.ppm").string();
-    EXPECT_EQ(BRQ_SaveImageToFile(camera, const_cast<uint8_t*>(pixels), &cluster, unwritable.c_str()),
-              vsim::kErrFile);
+    EXPECT_EQ(BRQ_SaveImageToFile(camera, const_cast<uint8_t*>(pixels), &cluster, unwritable.c_str()), vsim::kErrFile);
     EXPECT_EQ(BRQ_SaveImageToFile(kBadHandle, const_cast<uint8_t*>(pixels), &cluster, path.c_str()),
               vsim::kErrBadHandle);
     EXPECT_EQ(vsim::SavedFileCount(), savedBefore + 1) << "failed saves are not recorded";
@@ -90,7 +88,8 @@ TEST(Simulation, DeviceFileReadsBackWhatWasWritten) {
     HostFileAccessCluster partial{};
     partial.nReserved[0] = 10;
     ASSERT_EQ(BRQ_FileAccessRead(camera, name, part.data(), &partial), 0u);
-    EXPECT_EQ(std::vector<uint8_t>(part.begin(), part.begin() + 10), std::vector<uint8_t>(data.begin(), data.begin() + 10));
+    EXPECT_EQ(std::vector<uint8_t>(part.begin(), part.begin() + 10),
+              std::vector<uint8_t>(data.begin(), data.begin() + 10));
     EXPECT_EQ(part[10], 0xEE);
 
     char unknown[] = "UserSet9-never-written";

@@ -111,8 +111,8 @@ TEST_P(PackKernelTest, PacksBytesInOrderWithZeroTopByte) {
     std::vector<std::uint32_t> dst(kPixels, 0xDEADBEEFu);
     Pack(src.data(), reinterpret_cast<std::uint8_t*>(dst.data()), kPixels);
     for (std::uint32_t k = 0; k < kPixels; ++k) {
-        const std::uint32_t expected = (std::uint32_t{src[3 * k]} << 16) | (std::uint32_t{src[3 * k + 1]} << 8) |
-                                       std::uint32_t{src[3 * k + 2]};
+        const std::uint32_t expected =
+            (std::uint32_t{src[3 * k]} << 16) | (std::uint32_t{src[3 * k + 1]} << 8) | std::uint32_t{src[3 * k + 2]};
         ASSERT_EQ(dst[k], expected) << "pixel " << k;
     }
 }
@@ -148,9 +148,9 @@ TEST_P(PackKernelTest, TouchesNothingOutsideItsBuffers) {
             bool dst_at_tail;
             const char* what;
         };
-        for (const Placement& p : {Placement{true, true, "both ending at a fence"},
-                                   Placement{false, false, "both starting at a fence"},
-                                   Placement{true, false, "source ending at a fence, destination page-aligned"}}) {
+        for (const Placement& p :
+             {Placement{true, true, "both ending at a fence"}, Placement{false, false, "both starting at a fence"},
+              Placement{true, false, "source ending at a fence, destination page-aligned"}}) {
             std::uint8_t* s = p.src_at_tail ? src.Tail(3 * n) : src.Head();
             std::uint8_t* d = p.dst_at_tail ? dst.Tail(4 * n) : dst.Head();
             std::memcpy(s, bytes.data(), 3 * n);
@@ -160,9 +160,7 @@ TEST_P(PackKernelTest, TouchesNothingOutsideItsBuffers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, PackKernelTest,
-                         testing::ValuesIn(kAllKernels),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Kernels, PackKernelTest, testing::ValuesIn(kAllKernels), CaseName);
 
 // The SIMD kernels against the reference for every pixel count up to 300
 // (so every frame of width 1..75 and height 1..4, whose pixels form one run)
@@ -220,8 +218,7 @@ TEST_P(SimdPackKernelTest, MatchesReferenceAtEveryAlignment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, SimdPackKernelTest,
-                         testing::ValuesIn(std::begin(kAllKernels) + 1, std::end(kAllKernels)),
-                         CaseName);
+                         testing::ValuesIn(std::begin(kAllKernels) + 1, std::end(kAllKernels)), CaseName);
 
 #if defined(__linux__)
 // Each kernel over one run of 1.44 Gpixel, whose source and destination
@@ -250,9 +247,7 @@ TEST_P(HugeRunTest, CarriesOffsetsPast4GiB) {
     EXPECT_EQ(run_->Check(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, HugeRunTest,
-                         testing::ValuesIn(kAllKernels),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Kernels, HugeRunTest, testing::ValuesIn(kAllKernels), CaseName);
 #endif
 
 // The dispatcher runs the highest level the CPU has: on a CPU with AVX2 it

@@ -13,8 +13,8 @@ int main() {
     HostDeviceCluster cluster{};
     const uint8_t accessible = BRQ_IsDeviceAccessible(&cluster, 1);
     if (status != 0x5EB1ACE1u || accessible != 0xA7 || count != 0) {
-        std::fprintf(stderr, "reached the wrong library: status %08x, access byte %02x, count %d\n", status,
-                     accessible, count);
+        std::fprintf(stderr, "reached the wrong library: status %08x, access byte %02x, count %d\n", status, accessible,
+                     count);
         return 1;
     }
     std::printf("replacement library reached: status %08x\n", status);

@@ -82,17 +82,17 @@ struct Scene {
     // Rebuilds all host memory as it was before any call.
     void Reset();
 
-    std::string Serial() const;  // the GigE serial number of this scene
-    std::string Model() const;   // the model name the library reports back
+    std::string Serial() const;     // the GigE serial number of this scene
+    std::string Model() const;      // the model name the library reports back
     std::string Text(int k) const;  // the k-th GenTL or action text of this scene
     uint32_t Status(uint32_t group) const { return 0x80000000u | (group << 16) | (seed & 0xFFFFu); }
 };
 
 struct ExportCheck {
     const char* name;
-    const char* libraryFunction;  // the one function the export calls, or nullptr
-    void (*arrange)(Scene&);      // host memory and standing reply for one call
-    uint64_t (*act)(Scene&);      // the export call alone, its result widened
+    const char* libraryFunction;                     // the one function the export calls, or nullptr
+    void (*arrange)(Scene&);                         // host memory and standing reply for one call
+    uint64_t (*act)(Scene&);                         // the export call alone, its result widened
     std::string (*verify)(Scene&, uint64_t result);  // empty when all is right
 };
 

@@ -25,12 +25,12 @@ inline constexpr uint32_t kType4 = 0x4;
 inline constexpr uint32_t kAllTransports = kGigE | kType4;
 
 struct DeviceChoice {
-    uint64_t index = 0;           // position among the enumerated devices
-    bool indexFromUser = true;    // an index past the devices is a bad argument, not a failed step
+    uint64_t index = 0;         // position among the enumerated devices
+    bool indexFromUser = true;  // an index past the devices is a bad argument, not a failed step
     uint32_t mask = kAllTransports;
-    bool classic = false;         // classic cluster layout instead of New
-    bool unionElement = false;    // New: one call into elements of both shapes (no VI can build them)
-    bool withoutLog = false;      // the handle-creation variant without the library's log
+    bool classic = false;       // classic cluster layout instead of New
+    bool unionElement = false;  // New: one call into elements of both shapes (no VI can build them)
+    bool withoutLog = false;    // the handle-creation variant without the library's log
     uint32_t accessMode = 1;
 };
 

@@ -26,9 +26,9 @@ void DemoCommand(Session& session, const DemoOptions& options) {
     first.indexFromUser = false;
     const BRQ_DeviceHandle handle = InfoCommand(session, first);
     if (handle != nullptr) {
-        StringValues(session, handle,
-                     {"DeviceVendorName", "DeviceModelName", "DeviceSerialNumber", "DeviceUserID",
-                      "DeviceFirmwareVersion"});
+        StringValues(
+            session, handle,
+            {"DeviceVendorName", "DeviceModelName", "DeviceSerialNumber", "DeviceUserID", "DeviceFirmwareVersion"});
     }
 
     GenTLCommand(session, options.genTLPath);

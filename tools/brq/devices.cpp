@@ -15,25 +15,29 @@ namespace {
 
 // How the elements of one host array are laid out.
 enum class Shape {
-    Classic,    // HostDeviceCluster: one shape, the transport interprets its slots
-    NewGigE,    // HostDeviceClusterNewGigE
-    NewType4,   // HostDeviceClusterNewType4
-    NewUnion,   // strings in the slots of both New shapes: no LabVIEW type definition is this
+    Classic,   // HostDeviceCluster: one shape, the transport interprets its slots
+    NewGigE,   // HostDeviceClusterNewGigE
+    NewType4,  // HostDeviceClusterNewType4
+    NewUnion,  // strings in the slots of both New shapes: no LabVIEW type definition is this
 };
 
 const char* ElementName(Shape shape) {
     switch (shape) {
-    case Shape::Classic: return "HostDeviceClusterGigE";
-    case Shape::NewGigE: return "HostDeviceClusterNewGigE";
-    case Shape::NewType4: return "HostDeviceClusterNewType4";
-    case Shape::NewUnion: return "both New shapes at once (not buildable in LabVIEW)";
+    case Shape::Classic:
+        return "HostDeviceClusterGigE";
+    case Shape::NewGigE:
+        return "HostDeviceClusterNewGigE";
+    case Shape::NewType4:
+        return "HostDeviceClusterNewType4";
+    case Shape::NewUnion:
+        return "both New shapes at once (not buildable in LabVIEW)";
     }
     return "";
 }
 
 // The guide's grants: the widths of the camera library's text fields.
 constexpr uint32_t kGigEGrants[6] = {32, 32, 32, 48, 16, 16};  // vendor to user name, 56 to 96
-constexpr uint32_t kType4Grant = 64;                          // each of the eight type-4 texts
+constexpr uint32_t kType4Grant = 64;                           // each of the eight type-4 texts
 
 // What a filled device element tells, whatever its layout and shape.
 struct DeviceView {
@@ -106,8 +110,9 @@ void GrantStrings(HostDeviceCluster& c, Shape, uint32_t mask, const HostSizes& s
 
 void GrantStrings(HostDeviceClusterNew& c, Shape shape, uint32_t, const HostSizes& sizes, HostStrings& strings) {
     if (shape == Shape::NewGigE) {
-        HostString* slots[6] = {&c.stGigE.chManfacName,    &c.stGigE.chModelName,    &c.stGigE.chDeviceVersion,
-                                &c.stGigE.chManufacturerSpecificInfo, &c.stGigE.chSerialNumber, &c.stGigE.chUserDefinedName};
+        HostString* slots[6] = {&c.stGigE.chManfacName,    &c.stGigE.chModelName,
+                                &c.stGigE.chDeviceVersion, &c.stGigE.chManufacturerSpecificInfo,
+                                &c.stGigE.chSerialNumber,  &c.stGigE.chUserDefinedName};
         for (std::size_t k = 0; k < 6; ++k) {
             *slots[k] = strings.New(sizes.Grant(kGigEGrants[k]));
         }
@@ -137,7 +142,9 @@ std::string Mac(uint32_t high, uint32_t low) {
     return text;
 }
 
-bool Known(uint32_t transport) { return transport == kGigE || transport == kType4; }
+bool Known(uint32_t transport) {
+    return transport == kGigE || transport == kType4;
+}
 
 Json ToJson(const DeviceView& v, uint64_t index, uint64_t element) {
     Json j = {{"index", index},
@@ -156,18 +163,14 @@ Json ToJson(const DeviceView& v, uint64_t index, uint64_t element) {
 
 std::vector<std::string> ToRow(const DeviceView& v, uint64_t index) {
     const bool known = Known(v.transport);
-    return {std::to_string(index),
-            TransportName(v.transport),
-            known ? Cell(v.vendor) : "-",
-            known ? Cell(v.model) : "-",
-            known ? Cell(v.serial) : "-",
-            known ? Cell(v.userName) : "-",
-            v.ip ? DottedQuad(*v.ip) : "-",
-            v.transport == kGigE ? Mac(v.macHigh, v.macLow) : "-"};
+    return {std::to_string(index),          TransportName(v.transport),
+            known ? Cell(v.vendor) : "-",   known ? Cell(v.model) : "-",
+            known ? Cell(v.serial) : "-",   known ? Cell(v.userName) : "-",
+            v.ip ? DottedQuad(*v.ip) : "-", v.transport == kGigE ? Mac(v.macHigh, v.macLow) : "-"};
 }
 
-const std::vector<std::string> kDeviceColumns = {"#", "transport", "vendor", "model", "serial", "user name", "IP",
-                                                 "MAC"};
+const std::vector<std::string> kDeviceColumns = {"#",      "transport", "vendor", "model",
+                                                 "serial", "user name", "IP",     "MAC"};
 
 // The two layouts' exports, so that each command is written once.
 struct Classic {
@@ -407,8 +410,8 @@ bool Open(Session& s, const DeviceChoice& choice, DeviceLists<Layout>& lists, BR
 
 template <typename Layout>
 BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
-    s.report.Section("info", std::string("Device ") + std::to_string(choice.index) + ", " + Layout::kLayout +
-                                 " layout");
+    s.report.Section("info",
+                     std::string("Device ") + std::to_string(choice.index) + ", " + Layout::kLayout + " layout");
     DeviceLists<Layout> lists(s.sizes, choice.mask, choice.unionElement);
     BRQ_DeviceHandle handle = nullptr;
     std::pair<DeviceArray<Layout>*, uint64_t> where{nullptr, 0};
@@ -451,10 +454,10 @@ void EnumCommand(Session& session, uint32_t mask, bool classic, bool unionElemen
         DeviceLists<Classic> lists(session.sizes, mask, false);
         Enumerate(session, lists);
     } else {
-        session.report.Section("enum_new", unionElement ? "Devices, New layout, one enumeration into elements of "
-                                                          "both shapes (not buildable in LabVIEW)"
-                                                        : "Devices, New layout, one enumeration per transport (" +
-                                                              MaskText(mask) + ")");
+        session.report.Section(
+            "enum_new", unionElement ? "Devices, New layout, one enumeration into elements of "
+                                       "both shapes (not buildable in LabVIEW)"
+                                     : "Devices, New layout, one enumeration per transport (" + MaskText(mask) + ")");
         DeviceLists<New> lists(session.sizes, mask, unionElement);
         Enumerate(session, lists);
     }

@@ -53,8 +53,8 @@ void SaveToFile(Session& session, BRQ_DeviceHandle handle, const SaveOptions& op
     std::vector<uint8_t> pixels = image.bytes;
     // So that a file found afterwards is the one this call wrote.
     std::remove(options.path.c_str());
-    const uint32_t status = BRQ_EXPORT(session.library, BRQ_SaveImageToFile)(handle, pixels.data(), &cluster,
-                                                                             options.path.c_str());
+    const uint32_t status =
+        BRQ_EXPORT(session.library, BRQ_SaveImageToFile)(handle, pixels.data(), &cluster, options.path.c_str());
     part["path"] = options.path;
     part["format"] = options.format;
     part["width"] = options.width;

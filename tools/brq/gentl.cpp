@@ -12,8 +12,8 @@ namespace brq {
 namespace {
 
 // The guide's grants: the widths of the camera library's text fields.
-constexpr uint32_t kGenTLTextGrant = 64;    // every interface and device text
-constexpr uint32_t kAddressGrant = 16;      // an action answer's device address
+constexpr uint32_t kGenTLTextGrant = 64;  // every interface and device text
+constexpr uint32_t kAddressGrant = 16;    // an action answer's device address
 constexpr uint32_t kStringValueGrant = 256;
 
 uint64_t Filled(int32_t reported, uint64_t capacity) {
@@ -148,8 +148,8 @@ void ActionCommand(Session& session, const ActionOptions& options) {
         BRQ_EXPORT(session.library, BRQ_GIGE_IssueActionCommand)(nullptr, &command, &found, results.handle());
     part["count"] = found;
     part["capacity"] = results.capacity();
-    report.Call("BRQ_GIGE_IssueActionCommand", status, std::to_string(found) + " answer(s), host array holds " +
-                                                           std::to_string(results.capacity()));
+    report.Call("BRQ_GIGE_IssueActionCommand", status,
+                std::to_string(found) + " answer(s), host array holds " + std::to_string(results.capacity()));
     Json answers = Json::array();
     std::vector<std::vector<std::string>> rows;
     for (uint64_t i = 0; i < Filled(found, results.capacity()); ++i) {

@@ -81,7 +81,9 @@ private:
     throw Failure(kExitUsage, path + ": " + reason);
 }
 
-std::string SystemReason(int error) { return std::strerror(error); }
+std::string SystemReason(int error) {
+    return std::strerror(error);
+}
 
 // The least a binary PNM's pixels take: one byte per sample. Other formats
 // may compress, so only their decoder can tell that they are short.
@@ -156,8 +158,7 @@ Rgb24Image ReadImage(const std::string& path) {
         Refuse(path, std::string("not an image brq reads (PNG, PPM, PGM, BMP, JPEG, GIF): ") + stbi_failure_reason());
     }
     if (width <= 0 || height <= 0) {
-        Refuse(path, "no pixels: its header gives a size of " + std::to_string(width) + " x " +
-                         std::to_string(height));
+        Refuse(path, "no pixels: its header gives a size of " + std::to_string(width) + " x " + std::to_string(height));
     }
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (pixels > kMaxImagePixels) {

@@ -23,9 +23,9 @@ const char kSeparator = '\\';
 // file the failure is about, any other insert is dropped.
 std::string SystemMessage(DWORD code, const std::string& file) {
     char* text = nullptr;
-    const DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     const std::string raw = n != 0 && text != nullptr ? std::string(text, n) : std::string();
     if (text != nullptr) {
         LocalFree(text);
@@ -45,8 +45,8 @@ std::string SystemMessage(DWORD code, const std::string& file) {
         }
         i = end - 1;
     }
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' ||
-                                message.back() == '.')) {
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' ' || message.back() == '.')) {
         message.pop_back();
     }
     char number[32];
@@ -76,8 +76,7 @@ std::vector<Import> ImportsOf(HMODULE module) {
         Import& import = imports.emplace_back();
         import.library = reinterpret_cast<const char*>(base + d->Name);
         const DWORD names = d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk;
-        for (const auto* t = reinterpret_cast<const IMAGE_THUNK_DATA64*>(base + names); t->u1.AddressOfData != 0;
-             ++t) {
+        for (const auto* t = reinterpret_cast<const IMAGE_THUNK_DATA64*>(base + names); t->u1.AddressOfData != 0; ++t) {
             if (!IMAGE_SNAP_BY_ORDINAL64(t->u1.Ordinal)) {
                 const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + t->u1.AddressOfData);
                 import.functions.emplace_back(reinterpret_cast<const char*>(byName->Name));
@@ -102,17 +101,17 @@ std::string WhyNotLoaded(const std::string& path, DWORD code) {
     for (const Import& import : ImportsOf(image)) {
         const std::string beside = folder + import.library;
         const bool isBeside = GetFileAttributesA(beside.c_str()) != INVALID_FILE_ATTRIBUTES;
-        const HMODULE dependency = isBeside
-                                       ? LoadLibraryExA(beside.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
-                                       : LoadLibraryA(import.library.c_str());
+        const HMODULE dependency = isBeside ? LoadLibraryExA(beside.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                                            : LoadLibraryA(import.library.c_str());
         if (dependency == nullptr) {
             const DWORD error = GetLastError();
             if (!isBeside && (error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)) {
-                reason = "it needs " + import.library + ", which is neither beside it nor on the DLL search path (put " +
-                         import.library + " in " + folder + ")";
+                reason = "it needs " + import.library +
+                         ", which is neither beside it nor on the DLL search path (put " + import.library + " in " +
+                         folder + ")";
             } else {
-                reason = "it needs " + import.library + ", which cannot be loaded: " +
-                         SystemMessage(error, isBeside ? beside : import.library);
+                reason = "it needs " + import.library +
+                         ", which cannot be loaded: " + SystemMessage(error, isBeside ? beside : import.library);
             }
             break;
         }

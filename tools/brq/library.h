@@ -20,9 +20,9 @@ private:
     int exitCode_;
 };
 
-inline constexpr int kExitCallFailed = 1;   // an export returned a failure status
-inline constexpr int kExitUsage = 2;        // bad arguments
-inline constexpr int kExitLibrary = 3;      // library missing, not loadable, or an export missing
+inline constexpr int kExitCallFailed = 1;  // an export returned a failure status
+inline constexpr int kExitUsage = 2;       // bad arguments
+inline constexpr int kExitLibrary = 3;     // library missing, not loadable, or an export missing
 
 class Library {
 public:

@@ -90,8 +90,8 @@ void Header(const brq::Library& library, const brq::HostSizes& sizes, brq::Repor
     if (!report.json()) {
         const std::string shown = version.empty() ? std::string() : " (version " + version + ")";
         std::printf("brq %s, Brisquel library %s%s\n", BRQ_TOOL_VERSION, library.path().c_str(), shown.c_str());
-        std::printf("memory manager: %s\n", sizes.memoryManager ? "answers each block's size"
-                                                                 : "none (every block answers as unbounded)");
+        std::printf("memory manager: %s\n",
+                    sizes.memoryManager ? "answers each block's size" : "none (every block answers as unbounded)");
     }
 }
 
@@ -120,9 +120,10 @@ int Error(bool json, brq::Json document, const std::string& message, int exit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"brq: calls the Brisquel library the way a LabVIEW host does, with host-sized strings and\n"
-                 "arrays laid out as the LabVIEW guide's type definitions, and prints what came back.",
-                 "brq"};
+    CLI::App app{
+        "brq: calls the Brisquel library the way a LabVIEW host does, with host-sized strings and\n"
+        "arrays laid out as the LabVIEW guide's type definitions, and prints what came back.",
+        "brq"};
     app.footer(kFooter);
 
     Globals globals;
@@ -180,8 +181,9 @@ int main(int argc, char** argv) {
     gentlCmd->add_option("PATH", producer, "The producer's file, as the library receives it")->required();
 
     brq::ActionOptions action;
-    auto* actionCmd = subcommand("action", "Issue a GigE action command and print each device's answer "
-                                           "(BRQ_GIGE_IssueActionCommand)");
+    auto* actionCmd = subcommand("action",
+                                 "Issue a GigE action command and print each device's answer "
+                                 "(BRQ_GIGE_IssueActionCommand)");
     const auto u32 = Whole(0, std::numeric_limits<uint32_t>::max());
     const char* const sent = "sent as given; its meaning is the camera library's (default 0)";
     actionCmd->add_option("--cmd-param1", action.param1, std::string("nCmdParam1, ") + sent)->check(u32);
@@ -207,12 +209,15 @@ int main(int argc, char** argv) {
     fileCmd->add_option("NAME", file.name, "The device file's name")->required();
     addDeviceOptions(fileCmd);
     fileCmd->add_option("--data", file.data, "Text to write first (BRQ_FileAccessWrite)");
-    fileCmd->add_option("--length", file.readLength, "Bytes of the host's read buffer (default: the data's length, or 256)")
+    fileCmd
+        ->add_option("--length", file.readLength,
+                     "Bytes of the host's read buffer (default: the data's length, or 256)")
         ->check(Whole(1, 65536));
 
     std::string rgbIn;
     std::string rgbOut;
-    auto* rgbCmd = subcommand("rgb", "Pack an image's pixels into 32-bit values (BRQ_ConvertRGB24ToRGB32), write a PNG");
+    auto* rgbCmd =
+        subcommand("rgb", "Pack an image's pixels into 32-bit values (BRQ_ConvertRGB24ToRGB32), write a PNG");
     rgbCmd->add_option("IN", rgbIn, "Image to read: PNG, PPM, PGM, BMP, JPEG or GIF, at most 256 megapixels")
         ->required();
     rgbCmd->add_option("OUT.png", rgbOut, "PNG to write")->required();

@@ -28,15 +28,18 @@ std::string Hex(uint32_t status) {
     return text;
 }
 
-const char* SourceName(StatusFrom from) { return from == StatusFrom::Brisquel ? "Brisquel" : "camera library"; }
+const char* SourceName(StatusFrom from) {
+    return from == StatusFrom::Brisquel ? "Brisquel" : "camera library";
+}
 
 std::string StatusName(uint32_t status, StatusFrom from) {
     if (status == 0) {
         return std::string();
     }
     if (from == StatusFrom::Brisquel) {
-        return status == ERR_INVALID_PARAMETER ? "ERR_INVALID_PARAMETER, Brisquel's own: the camera library was not called"
-                                               : "Brisquel's own";
+        return status == ERR_INVALID_PARAMETER
+                   ? "ERR_INVALID_PARAMETER, Brisquel's own: the camera library was not called"
+                   : "Brisquel's own";
     }
     if (status == ERR_INVALID_PARAMETER) {
         return "the camera library's (the code of Brisquel's ERR_INVALID_PARAMETER too, but brq passed nothing "

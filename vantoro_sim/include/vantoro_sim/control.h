@@ -79,10 +79,10 @@ struct Reply {
 // One call as the library received it.
 struct Call {
     char function[48];
-    std::size_t recordSize;              // bytes copied into `record`
-    uint8_t record[kMaxRecordBytes];     // the record as handed over
+    std::size_t recordSize;           // bytes copied into `record`
+    uint8_t record[kMaxRecordBytes];  // the record as handed over
     std::size_t argCount;
-    uintptr_t args[4];                   // every argument, in call order (pointers as values)
+    uintptr_t args[4];  // every argument, in call order (pointers as values)
 };
 
 // Enter scripted mode on this thread, with an empty queue and an empty log.
@@ -99,10 +99,10 @@ VSIM_API std::size_t CallCount();
 VSIM_API const Call& CallAt(std::size_t index);
 
 // Statuses of the simulated system.
-inline constexpr uint32_t kErrNoDevice = 0x80000007u;     // no such device, or no such device file
-inline constexpr uint32_t kErrBadHandle = 0x80000000u;    // not a handle this library issued
-inline constexpr uint32_t kErrParameter = 0x80000004u;    // a required pointer was null, or a bad size or format
-inline constexpr uint32_t kErrFile = 0x80000008u;         // the image file could not be written
+inline constexpr uint32_t kErrNoDevice = 0x80000007u;   // no such device, or no such device file
+inline constexpr uint32_t kErrBadHandle = 0x80000000u;  // not a handle this library issued
+inline constexpr uint32_t kErrParameter = 0x80000004u;  // a required pointer was null, or a bad size or format
+inline constexpr uint32_t kErrFile = 0x80000008u;       // the image file could not be written
 
 // Images and device files in simulation. Every call needs a handle the
 // simulated system issued (kErrBadHandle otherwise), except VTR_SaveImageEx.
