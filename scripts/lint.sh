@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Static checks of the library's own code (src/ and include/): clang-tidy
 # with the checks in .clang-tidy, on the compile commands of the linux
-# preset, and cppcheck. Fails on any finding.
+# preset, and cppcheck; and every C++ file of the repository in the style
+# .clang-format states. Fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,7 @@ cppcheck --std=c++20 --language=c++ -I include -I src -DBRISQUEL_X86_KERNELS \
     --enable=warning,performance,portability --inline-suppr --error-exitcode=1 --quiet \
     -j "$(nproc)" src include
 echo "cppcheck: src/ and include/ clean"
+
+mapfile -t cxx < <(git ls-files '*.cpp' '*.h')
+clang-format-14 --dry-run --Werror "${cxx[@]}"
+echo "clang-format: ${#cxx[@]} files in style"

@@ -17,7 +17,7 @@ packages=(
     wine wine64
     googletest libgtest-dev libbenchmark-dev libyuv-dev
     libcli11-dev nlohmann-json3-dev libstb-dev
-    clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 clang-tidy cppcheck
+    clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 clang-tidy clang-format-14 cppcheck
 )
 
 missing=()

@@ -78,18 +78,20 @@ inline void CopyToHostString(const char* field, std::size_t fieldSize, HostStrin
 // host's length of bytes.
 void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString, HostGuard& guard, FieldName name);
 
-template <std::size_t N>
-constexpr bool kTextFieldSize = N == 16 || N == 32 || N == 48 || N == 64 || N == 256;
+// The sizes of the fixed text fields the rules serve.
+constexpr bool IsTextFieldSize(std::size_t n) {
+    return n == 16 || n == 32 || n == 48 || n == 64 || n == 256;
+}
 
 template <std::size_t N>
 void CopyFromHostString(HostString hString, char (&field)[N]) {
-    static_assert(kTextFieldSize<N>);
+    static_assert(IsTextFieldSize(N));
     CopyFromHostString(hString, field, N);
 }
 
 template <std::size_t N>
 void CopyToHostString(const char (&field)[N], HostString hString) {
-    static_assert(kTextFieldSize<N>);
+    static_assert(IsTextFieldSize(N));
     CopyToHostString(field, N, hString);
 }
 
@@ -102,7 +104,7 @@ void CopyFromHostString(HostString hString, char (&field)[N], Unguarded, FieldNa
 
 template <std::size_t N>
 void CopyFromHostString(HostString hString, char (&field)[N], HostGuard& guard, FieldName name) {
-    static_assert(kTextFieldSize<N>);
+    static_assert(IsTextFieldSize(N));
     CopyFromHostString(hString, field, N, guard, name);
 }
 
@@ -113,7 +115,7 @@ void CopyToHostString(const char (&field)[N], HostString hString, Unguarded, Fie
 
 template <std::size_t N>
 void CopyToHostString(const char (&field)[N], HostString hString, HostGuard& guard, FieldName name) {
-    static_assert(kTextFieldSize<N>);
+    static_assert(IsTextFieldSize(N));
     CopyToHostString(field, N, hString, guard, name);
 }
 
