@@ -83,13 +83,12 @@ if(NOT "VTR_EnumDevices" IN_LIST imported OR NOT "VTR_CreateHandle" IN_LIST impo
     message(FATAL_ERROR "The VTR_ functions are not imported from Vantoro.dll: ${imported}")
 endif()
 
-# What the library's own code calls from the system. Required: each must be
-# imported (DllMain's DisableThreadLibraryCalls; the debug output; the C
-# runtime's bounded formatter and the memory functions the compiler calls).
-# Optional: the host memory guard's look-up of the host's memory manager,
-# allowed but not required.
-set(KERNEL32.dll_required DisableThreadLibraryCalls OutputDebugStringA)
-set(KERNEL32.dll_optional GetModuleHandleA GetProcAddress)
+# What the library's own code calls from the system, each required (DllMain's
+# DisableThreadLibraryCalls; the debug output; the host memory guard's
+# look-up of the host's memory manager; the C runtime's bounded formatter
+# and the memory functions the compiler calls).
+set(KERNEL32.dll_required DisableThreadLibraryCalls GetModuleHandleA GetProcAddress OutputDebugStringA)
+set(KERNEL32.dll_optional "")
 set(msvcrt.dll_required _vsnprintf memchr memcpy memset)
 set(msvcrt.dll_optional "")
 set(system_imports "")
