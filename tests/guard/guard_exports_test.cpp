@@ -14,6 +14,7 @@
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "host_sim/host_memory.h"
+#include "support/debug_output.h"
 #include "support/device_samples.h"
 #include "vantoro_sim/control.h"
 
@@ -27,21 +28,6 @@ using vantoro::GenTLInterfaceInfo;
 // LabVIEW's 32-bit count of three, followed by four bytes of filler that a
 // 64-bit reading takes as the upper half.
 constexpr uint64_t kLabVIEWCountOfThree = 0xABABABAB00000003u;
-
-// What the library sent to the debug output during `call`. Off Windows that
-// is standard error; under Windows it is the debugger's, not seen here, and
-// the result is empty.
-template <typename Call>
-std::string DebugOutputOf(Call&& call) {
-#if defined(_WIN32)
-    call();
-    return {};
-#else
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-#endif
-}
 
 #if defined(_WIN32)
 constexpr bool kSeesDebugOutput = false;
@@ -211,7 +197,7 @@ TEST(HostGuard, CountBeyondTheBlockFillsWhatTheBlockHolds) {
         host.array.ClaimCapacity(kLabVIEWCountOfThree);
         const auto before = host.array.snapshot();
         int32_t count = -1;
-        const std::string output = DebugOutputOf([&] { EXPECT_EQ(c.call(host.array.handle(), &count), 0u); });
+        const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(host.array.handle(), &count), 0u); });
         EXPECT_EQ(count, 5) << "the library's full count";
         EXPECT_EQ(host.array.capacity(), kLabVIEWCountOfThree) << "never written";
         for (std::size_t i = 0; i < 3; ++i) {
@@ -238,7 +224,7 @@ TEST(HostGuard, ArrayBlockSmallerThanItsCountIsEmpty) {
         std::memset(block.data(), 0xFF, block.size());
         auto* pointer = reinterpret_cast<HostArrayBlock*>(block.data());
         int32_t count = -1;
-        const std::string output = DebugOutputOf([&] { EXPECT_EQ(c.call(&pointer, &count), 0u); });
+        const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(&pointer, &count), 0u); });
         EXPECT_EQ(count, 5);
         EXPECT_EQ(std::vector<uint8_t>(block.data(), block.data() + 4), std::vector<uint8_t>(4, 0xFF));
         EXPECT_TRUE(block.intact());
@@ -259,7 +245,8 @@ TEST(HostGuard, OutboundStringLongerThanItsBlockIsLeftAlone) {
     reused.ClaimLength(64);
     PutHandle(host.array.element(1) + offsetof(HostDeviceClusterGigE, chSerialNumber), reused.handle());
     int32_t count = -1;
-    const std::string output = DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevices(1, &count, host.array.handle()), 0u); });
+    const std::string output =
+        brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevices(1, &count, host.array.handle()), 0u); });
     EXPECT_EQ(count, 5);
     EXPECT_EQ(reused.length(), 64u);
     EXPECT_EQ(reused.allocatedBytes(), "ab\xff\xfe");
@@ -293,7 +280,7 @@ TEST(HostGuard, InboundStringLongerThanItsBlockArrivesEmpty) {
     vsim::ScriptScope script;
     vsim::Push(vsim::Reply{});
     BRQ_DeviceHandle handle = nullptr;
-    const std::string output = DebugOutputOf([&] { EXPECT_EQ(BRQ_CreateHandle(&handle, &cluster), 0u); });
+    const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_CreateHandle(&handle, &cluster), 0u); });
     ASSERT_EQ(vsim::CallCount(), 1u);
     DeviceInfo record;
     std::memcpy(&record, vsim::CallAt(0).record, sizeof record);
@@ -322,7 +309,7 @@ TEST(HostGuard, ReportNamesTheParameterOfTheFirstChange) {
     host.array.ClaimCapacity(kLabVIEWCountOfThree);
     int32_t count = -1;
     const std::string output =
-        DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in, &count, host.array.handle()), 0u); });
+        brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in, &count, host.array.handle()), 0u); });
     EXPECT_EQ(count, 5);
     vantoro::GenTLInterfaceInfo record;
     std::memcpy(&record, vsim::CallAt(0).record, sizeof record);
@@ -346,7 +333,7 @@ TEST(HostGuard, StringValueLongerThanItsBlockIsLeftAlone) {
     HostStringValueCluster cluster{};
     cluster.chValue = text.handle();
     const std::string output =
-        DebugOutputOf([&] { EXPECT_EQ(BRQ_GetStringValue(nullptr, "DeviceVendorName", &cluster), 0u); });
+        brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_GetStringValue(nullptr, "DeviceVendorName", &cluster), 0u); });
     EXPECT_EQ(text.length(), 16u);
     EXPECT_EQ(text.allocatedBytes(), "XX");
     EXPECT_TRUE(text.intact());
@@ -361,7 +348,8 @@ TEST(HostGuard, TruthfulHostGetsNoReport) {
     ScriptCameras();
     HostList host(3, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 64);
     int32_t count = -1;
-    const std::string output = DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevices(1, &count, host.array.handle()), 0u); });
+    const std::string output =
+        brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevices(1, &count, host.array.handle()), 0u); });
     EXPECT_EQ(count, 5);
     EXPECT_EQ(host.text(2, 0).text(), brqtest::kGigETexts[0]);
     EXPECT_EQ(output, "");

@@ -12,6 +12,7 @@
 #include "host/host_memory.h"
 #include "host/memory_manager.h"
 #include "host_sim/host_memory.h"
+#include "support/debug_output.h"
 
 namespace {
 
@@ -33,21 +34,6 @@ protected:
     void SetUp() override { UseMemoryManagerForTesting(&hostsim::HandleSize); }
     void TearDown() override { UseMemoryManagerForTesting(nullptr); }
 };
-
-// What a guard reported when it went; empty when it reported nothing.
-// Standard error is the debug output off Windows; there the line goes to
-// the debugger and is not seen here.
-template <typename Call>
-std::string ReportOf(Call&& call) {
-#if defined(_WIN32)
-    call();
-    return {};
-#else
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-#endif
-}
 
 constexpr bool kSeesReports =
 #if defined(_WIN32)
@@ -94,7 +80,7 @@ TEST_F(Guarded, InboundTextIsReadOnlyWhenItsBlockHoldsIt) {
         SCOPED_TRACE(std::to_string(c.textBytes) + " bytes, length " + std::to_string(c.claimed));
         RawString host(4 + c.textBytes, c.claimed, 't');
         char field[32] = {};
-        const std::string report = ReportOf([&] {
+        const std::string report = brqtest::DebugOutputOf([&] {
             HostGuard guard("BRQ_Test", "pCluster");
             ASSERT_NE(guard.engaged(), nullptr);
             CopyFromHostString(host.handle(), field, *guard.engaged(), FieldName{"chSerialNumber"});
@@ -112,12 +98,12 @@ TEST_F(Guarded, BlockTooSmallForTheLengthIsAnEmptyTextInboundAndUntouchedOutboun
         SCOPED_TRACE(bytes);
         RawString host(bytes, 0, 'Q');
         char field[16] = {};
-        const std::string inbound = ReportOf([&] {
+        const std::string inbound = brqtest::DebugOutputOf([&] {
             HostGuard guard("BRQ_Test", "pCluster");
             CopyFromHostString(host.handle(), field, *guard.engaged(), FieldName{"chType4Text", 2});
         });
         EXPECT_EQ(std::string(field, sizeof field), std::string(16, '\0'));
-        const std::string outbound = ReportOf([&] {
+        const std::string outbound = brqtest::DebugOutputOf([&] {
             HostGuard guard("BRQ_Test", "pCluster");
             const char text[16] = "abc";
             CopyToHostString(text, host.handle(), *guard.engaged(), FieldName{"chType4Text", 2});
@@ -157,7 +143,7 @@ TEST_F(Guarded, OutboundTextIsWrittenOnlyWhenTheBlockHoldsTheHostsLength) {
         const auto before = host.bytes();
         char field[16] = {};
         std::memcpy(field, "0123456789", 10);
-        const std::string report = ReportOf([&] {
+        const std::string report = brqtest::DebugOutputOf([&] {
             HostGuard guard("BRQ_Test", "hList");
             CopyToHostString(field, host.handle(), *guard.engaged(), FieldName{"chModelName"});
         });
@@ -259,7 +245,7 @@ TEST_F(Guarded, ArrayCapacityIsTheSmallerOfTheCountAndTheBlock) {
                      std::to_string(c.entries) + " entries");
         RawArray host(c.bytes, c.claimed);
         uint32_t reported = 0;
-        const std::string report = ReportOf([&] {
+        const std::string report = brqtest::DebugOutputOf([&] {
             HostGuard guard("BRQ_Test", "hList");
             const HostArrayView view(host.handle(), guard.engaged());
             reported =
@@ -286,7 +272,7 @@ TEST_F(Guarded, ArrayReportNamesTheCountTheBlockAndWhatWasUsed) {
     }
     std::array<Entry, 5> entries{};
     RawArray host(8 + 3 * 8, 0xABABABAB00000003u);
-    const std::string report = ReportOf([&] {
+    const std::string report = brqtest::DebugOutputOf([&] {
         HostGuard guard("BRQ_EnumDevices", "hDeviceList");
         const HostArrayView view(host.handle(), guard.engaged());
         FillHostArray<Element>(5, EntryRun<Entry>(entries.data()), view, [](const Entry&, Element&, uint64_t) {});
@@ -305,7 +291,7 @@ TEST_F(Guarded, OneLinePerCallNamingTheFirstChange) {
     RawString a(4 + 2, 20, 'a');
     RawString b(4 + 2, 20, 'b');
     RawString c(4 + 2, 20, 'c');
-    const std::string report = ReportOf([&] {
+    const std::string report = brqtest::DebugOutputOf([&] {
         HostGuard guard("BRQ_CreateHandle", "pDeviceCluster");
         char field[32] = {};
         CopyFromHostString(a.handle(), field, *guard.engaged(), FieldName{"chManfacName"});
