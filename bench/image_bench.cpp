@@ -64,36 +64,29 @@ void Pair(const std::string& name, Bare bare, Export adapter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Pair(
-        "SaveImage", [] { return VTR_SaveImageEx(&g.saveRecord); },
-        [] { return BRQ_SaveImage(gData1, gData2, &g.save); });
-    Pair(
-        "SaveImageEx2", [] { return VTR_SaveImageEx2(kHandle, &g.saveRecord); },
-        [] { return BRQ_SaveImageEx2(kHandle, gData1, gData2, &g.save); });
-    Pair(
-        "SaveImageToFile", [] { return VTR_SaveImageToFile(kHandle, &g.fileRecord); },
-        [] { return BRQ_SaveImageToFile(kHandle, gData1, &g.file, kPath); });
-    Pair(
-        "ConvertPixelType", [] { return VTR_ConvertPixelType(kHandle, &g.convertRecord); },
-        [] { return BRQ_ConvertPixelType(kHandle, gData1, gData2, &g.convert); });
-    Pair(
-        "DisplayOneFrame", [] { return VTR_DisplayOneFrame(kHandle, &g.displayRecord); },
-        [] { return BRQ_DisplayOneFrame(kHandle, gData1, gData2, &g.display); });
-    Pair(
-        "StartRecord", [] { return VTR_StartRecord(kHandle, &g.recordingRecord); },
-        [] { return BRQ_StartRecord(kHandle, gData1, &g.recording); });
-    Pair(
-        "InputOneFrame", [] { return VTR_InputOneFrame(kHandle, &g.inputRecord); },
-        [] { return BRQ_InputOneFrame(kHandle, gData1, &g.input); });
-    Pair(
-        "SavePointCloudData", [] { return VTR_SavePointCloudData(kHandle, &g.cloudRecord); },
-        [] { return BRQ_SavePointCloudData(kHandle, gData1, gData2, &g.cloud); });
-    Pair(
-        "FileAccessRead", [] { return VTR_FileAccessRead(kHandle, &g.accessRecord); },
-        [] { return BRQ_FileAccessRead(kHandle, gData1, gData2, &g.access); });
-    Pair(
-        "FileAccessWrite", [] { return VTR_FileAccessWrite(kHandle, &g.accessRecord); },
-        [] { return BRQ_FileAccessWrite(kHandle, gData1, gData2, &g.access); });
+    // Each pair on two lines, the bare call and then the export: not reflowed.
+    // clang-format off
+    Pair("SaveImage", [] { return VTR_SaveImageEx(&g.saveRecord); },
+         [] { return BRQ_SaveImage(gData1, gData2, &g.save); });
+    Pair("SaveImageEx2", [] { return VTR_SaveImageEx2(kHandle, &g.saveRecord); },
+         [] { return BRQ_SaveImageEx2(kHandle, gData1, gData2, &g.save); });
+    Pair("SaveImageToFile", [] { return VTR_SaveImageToFile(kHandle, &g.fileRecord); },
+         [] { return BRQ_SaveImageToFile(kHandle, gData1, &g.file, kPath); });
+    Pair("ConvertPixelType", [] { return VTR_ConvertPixelType(kHandle, &g.convertRecord); },
+         [] { return BRQ_ConvertPixelType(kHandle, gData1, gData2, &g.convert); });
+    Pair("DisplayOneFrame", [] { return VTR_DisplayOneFrame(kHandle, &g.displayRecord); },
+         [] { return BRQ_DisplayOneFrame(kHandle, gData1, gData2, &g.display); });
+    Pair("StartRecord", [] { return VTR_StartRecord(kHandle, &g.recordingRecord); },
+         [] { return BRQ_StartRecord(kHandle, gData1, &g.recording); });
+    Pair("InputOneFrame", [] { return VTR_InputOneFrame(kHandle, &g.inputRecord); },
+         [] { return BRQ_InputOneFrame(kHandle, gData1, &g.input); });
+    Pair("SavePointCloudData", [] { return VTR_SavePointCloudData(kHandle, &g.cloudRecord); },
+         [] { return BRQ_SavePointCloudData(kHandle, gData1, gData2, &g.cloud); });
+    Pair("FileAccessRead", [] { return VTR_FileAccessRead(kHandle, &g.accessRecord); },
+         [] { return BRQ_FileAccessRead(kHandle, gData1, gData2, &g.access); });
+    Pair("FileAccessWrite", [] { return VTR_FileAccessWrite(kHandle, &g.accessRecord); },
+         [] { return BRQ_FileAccessWrite(kHandle, gData1, gData2, &g.access); });
+    // clang-format on
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

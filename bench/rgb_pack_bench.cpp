@@ -158,9 +158,7 @@ private:
     std::map<std::string, double> medians_;
 };
 
-std::string Name(const char* contender, const FrameSize& size) {
-    return std::string(contender) + "/" + size.Name();
-}
+std::string Name(const char* contender, const FrameSize& size) { return std::string(contender) + "/" + size.Name(); }
 
 void PrintRatio(const char* label, double numerator, double denominator) {
     if (numerator < 0 || denominator <= 0) {

@@ -34,21 +34,16 @@ struct Kind {
     std::vector<Move> moves;  // record offset, element offset, length
 };
 
-const Kind kInterface{
-    sizeof(vantoro::GenTLInterfaceInfo), 64, {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}}, {{192, 24, 4}, {196, 28, 32}}};
-const Kind kDevice{sizeof(vantoro::GenTLDeviceInfo),
-                   112,
-                   {{0, 64, 0},
-                    {64, 64, 8},
-                    {128, 64, 16},
-                    {192, 64, 24},
-                    {256, 64, 32},
-                    {320, 64, 40},
-                    {384, 64, 48},
-                    {448, 64, 56},
-                    {512, 64, 64}},
+// Each record's fields in rows, read against the layout tables: not reflowed.
+// clang-format off
+const Kind kInterface{sizeof(vantoro::GenTLInterfaceInfo), 64, {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}},
+                      {{192, 24, 4}, {196, 28, 32}}};
+const Kind kDevice{sizeof(vantoro::GenTLDeviceInfo), 112,
+                   {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}, {192, 64, 24}, {256, 64, 32}, {320, 64, 40},
+                    {384, 64, 48}, {448, 64, 56}, {512, 64, 64}},
                    {{576, 72, 4}, {580, 76, 32}}};
 const Kind kResult{sizeof(vantoro::ActionCmdResult), 32, {{0, 16, 0}}, {{16, 8, 4}, {20, 12, 16}}};
+// clang-format on
 constexpr std::size_t kMaxElementSize = 112;
 
 }  // namespace

@@ -153,9 +153,7 @@ inline HostString Untouchable() {
     return reinterpret_cast<HostString>(fence->data());
 }
 
-inline bool SameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) {
-    return n == 0 || std::memcmp(a, b, n) == 0;
-}
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, std::size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
 
 inline bool AllZero(const uint8_t* p, std::size_t n) {
     static const uint8_t zeros[512] = {};
@@ -167,9 +165,7 @@ inline bool AllZero(const uint8_t* p, std::size_t n) {
     return true;
 }
 
-inline void PutHandle(uint8_t* slot, void* handle) {
-    std::memcpy(slot, &handle, sizeof handle);
-}
+inline void PutHandle(uint8_t* slot, void* handle) { std::memcpy(slot, &handle, sizeof handle); }
 
 // How the host's memory manager answers during one input.
 enum class Manager {

@@ -27,13 +27,9 @@ static_assert(sizeof(Header) == 16);
 constexpr uint64_t kMark = 0x4B4C4248'4D53484Full;
 constexpr uint8_t kSlackPattern = 0xEE;
 
-Header* HeaderOf(const uint8_t* data) {
-    return reinterpret_cast<Header*>(const_cast<uint8_t*>(data) - sizeof(Header));
-}
+Header* HeaderOf(const uint8_t* data) { return reinterpret_cast<Header*>(const_cast<uint8_t*>(data) - sizeof(Header)); }
 
-std::size_t RoundUp(std::size_t n, std::size_t to) {
-    return (n + to - 1) / to * to;
-}
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
 // Mapping pages and setting a fence costs system calls that serialise
 // threads on the address space; a test that makes thousands of blocks, or a
@@ -148,13 +144,9 @@ Block::Block(std::size_t size, Placement placement) : size_(size), placement_(pl
     *HeaderOf(data_) = Header{kMark, size};
 }
 
-Block::~Block() {
-    Release();
-}
+Block::~Block() { Release(); }
 
-Block::Block(Block&& other) noexcept {
-    *this = std::move(other);
-}
+Block::Block(Block&& other) noexcept { *this = std::move(other); }
 
 Block& Block::operator=(Block&& other) noexcept {
     if (this != &other) {
@@ -183,13 +175,9 @@ void Block::Release() noexcept {
     data_ = nullptr;
 }
 
-void Block::ReportSize(std::size_t reported) {
-    HeaderOf(data_)->reported = reported;
-}
+void Block::ReportSize(std::size_t reported) { HeaderOf(data_)->reported = reported; }
 
-std::size_t Block::reportedSize() const {
-    return HeaderOf(data_)->reported;
-}
+std::size_t Block::reportedSize() const { return HeaderOf(data_)->reported; }
 
 bool Block::intact() const {
     if (placement_ != Placement::Fenced) {
@@ -223,13 +211,9 @@ String::String(uint32_t length, char fill, Placement placement)
     std::memset(block_.data() + 4, fill, length);
 }
 
-uint32_t String::length() const {
-    return blockPointer_->cnt;
-}
+uint32_t String::length() const { return blockPointer_->cnt; }
 
-void String::ClaimLength(uint32_t claimed) {
-    blockPointer_->cnt = claimed;
-}
+void String::ClaimLength(uint32_t claimed) { blockPointer_->cnt = claimed; }
 
 std::string String::text() const {
     return std::string(reinterpret_cast<const char*>(block_.data() + 4), std::min(length(), allocated_));
@@ -248,13 +232,9 @@ Array::Array(uint64_t capacity, std::size_t stride, uint8_t fill, Placement plac
     std::memset(block_.data() + 8, fill, block_.size() - 8);
 }
 
-uint64_t Array::capacity() const {
-    return blockPointer_->nCapacity;
-}
+uint64_t Array::capacity() const { return blockPointer_->nCapacity; }
 
-void Array::ClaimCapacity(uint64_t claimed) {
-    blockPointer_->nCapacity = claimed;
-}
+void Array::ClaimCapacity(uint64_t claimed) { blockPointer_->nCapacity = claimed; }
 
 std::vector<uint8_t> Array::snapshot() const {
     return std::vector<uint8_t>(block_.data(), block_.data() + block_.size());

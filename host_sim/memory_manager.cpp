@@ -11,6 +11,4 @@
 #  define HOSTSIM_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" HOSTSIM_EXPORT std::size_t DSGetHandleSize(const void* handle) {
-    return hostsim::HandleSize(handle);
-}
+extern "C" HOSTSIM_EXPORT std::size_t DSGetHandleSize(const void* handle) { return hostsim::HandleSize(handle); }

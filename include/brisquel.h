@@ -11,6 +11,11 @@
 #ifndef BRISQUEL_H
 #define BRISQUEL_H
 
+/* Kept as written, not reformatted: the layouts are columns of offsets,
+   read against the layout tables, and the guide's test reads the
+   declarations as they stand. */
+/* clang-format off */
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -28,9 +33,9 @@
 
 /* Layout checks compile in C11 and C++11 and later; older C compilers skip them. */
 #if defined(__cplusplus)
-#  define BRQ_LAYOUT(cond) static_assert(cond, #  cond)
+#  define BRQ_LAYOUT(cond) static_assert(cond, #cond)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
-#  define BRQ_LAYOUT(cond) _Static_assert(cond, #  cond)
+#  define BRQ_LAYOUT(cond) _Static_assert(cond, #cond)
 #else
 #  define BRQ_LAYOUT(cond)
 #endif
@@ -109,41 +114,41 @@ BRQ_LAYOUT(offsetof(HostDeviceHeader, nReserved) == 16);
 
 /* Classic cluster, GigE reading. Offsets are from the start of the cluster. */
 typedef struct HostDeviceClusterGigE {
-    HostDeviceHeader stHeader;             /*   0 */
-    uint32_t nIpCfgOption;                 /*  32 */
-    uint32_t nIpCfgCurrent;                /*  36 */
-    uint32_t nCurrentIp;                   /*  40 */
-    uint32_t nCurrentSubNetMask;           /*  44 */
-    uint32_t nDefultGateWay;               /*  48 */
-    uint32_t nGap52;                       /*  52: alignment gap */
-    HostString chManfacName;               /*  56 */
-    HostString chModelName;                /*  64 */
-    HostString chDeviceVersion;            /*  72 */
+    HostDeviceHeader stHeader;       /*   0 */
+    uint32_t nIpCfgOption;           /*  32 */
+    uint32_t nIpCfgCurrent;          /*  36 */
+    uint32_t nCurrentIp;             /*  40 */
+    uint32_t nCurrentSubNetMask;     /*  44 */
+    uint32_t nDefultGateWay;         /*  48 */
+    uint32_t nGap52;                 /*  52: alignment gap */
+    HostString chManfacName;         /*  56 */
+    HostString chModelName;          /*  64 */
+    HostString chDeviceVersion;      /*  72 */
     HostString chManufacturerSpecificInfo; /* 80 */
-    HostString chSerialNumber;             /*  88 */
-    HostString chUserDefinedName;          /*  96 */
-    HostString hUnused104;                 /* 104: a type-4 slot, not touched for GigE */
-    HostString hUnused112;                 /* 112: a type-4 slot, not touched for GigE */
-    uint32_t nNetExport;                   /* 120 */
-    uint8_t nHostOwn[12];                  /* 124: the host's own bytes */
+    HostString chSerialNumber;       /*  88 */
+    HostString chUserDefinedName;    /*  96 */
+    HostString hUnused104;           /* 104: a type-4 slot, not touched for GigE */
+    HostString hUnused112;           /* 112: a type-4 slot, not touched for GigE */
+    uint32_t nNetExport;             /* 120 */
+    uint8_t nHostOwn[12];            /* 124: the host's own bytes */
 } HostDeviceClusterGigE;
 
 /* Classic cluster, type-4 reading: the same slots, other meanings. */
 typedef struct HostDeviceClusterType4 {
-    HostDeviceHeader stHeader; /*   0 */
-    uint8_t nType4Byte1;       /*  32 */
-    uint8_t nType4Byte2;       /*  33 */
-    uint8_t nType4Byte3;       /*  34 */
-    uint8_t nType4Byte4;       /*  35 */
-    uint16_t nType4Word1;      /*  36 */
-    uint16_t nType4Word2;      /*  38 */
-    uint32_t nType4Dword1;     /*  40 */
-    uint32_t nUnused44;        /*  44: a GigE slot, not touched for type 4 */
-    uint32_t nUnused48;        /*  48: a GigE slot, not touched for type 4 */
-    uint32_t nGap52;           /*  52: alignment gap */
-    HostString chType4Text[8]; /*  56, 64, ..., 112 */
-    uint32_t nType4Dword2;     /* 120 */
-    uint8_t nHostOwn[12];      /* 124: the host's own bytes */
+    HostDeviceHeader stHeader;       /*   0 */
+    uint8_t nType4Byte1;             /*  32 */
+    uint8_t nType4Byte2;             /*  33 */
+    uint8_t nType4Byte3;             /*  34 */
+    uint8_t nType4Byte4;             /*  35 */
+    uint16_t nType4Word1;            /*  36 */
+    uint16_t nType4Word2;            /*  38 */
+    uint32_t nType4Dword1;           /*  40 */
+    uint32_t nUnused44;              /*  44: a GigE slot, not touched for type 4 */
+    uint32_t nUnused48;              /*  48: a GigE slot, not touched for type 4 */
+    uint32_t nGap52;                 /*  52: alignment gap */
+    HostString chType4Text[8];       /*  56, 64, ..., 112 */
+    uint32_t nType4Dword2;           /* 120 */
+    uint8_t nHostOwn[12];            /* 124: the host's own bytes */
 } HostDeviceClusterType4;
 
 /* The classic device cluster: one shape whose slots the transport type
@@ -186,40 +191,40 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nHostOwn) == 124);
 
 /* New cluster, GigE shape: the GigE record's fields in record order. */
 typedef struct HostDeviceClusterNewGigE {
-    HostDeviceHeader stHeader;             /*   0 */
-    uint32_t nIpCfgOption;                 /*  32 */
-    uint32_t nIpCfgCurrent;                /*  36 */
-    uint32_t nCurrentIp;                   /*  40 */
-    uint32_t nCurrentSubNetMask;           /*  44 */
-    uint32_t nDefultGateWay;               /*  48 */
-    uint32_t nGap52;                       /*  52: alignment gap */
-    HostString chManfacName;               /*  56 */
-    HostString chModelName;                /*  64 */
-    HostString chDeviceVersion;            /*  72 */
+    HostDeviceHeader stHeader;       /*   0 */
+    uint32_t nIpCfgOption;           /*  32 */
+    uint32_t nIpCfgCurrent;          /*  36 */
+    uint32_t nCurrentIp;             /*  40 */
+    uint32_t nCurrentSubNetMask;     /*  44 */
+    uint32_t nDefultGateWay;         /*  48 */
+    uint32_t nGap52;                 /*  52: alignment gap */
+    HostString chManfacName;         /*  56 */
+    HostString chModelName;          /*  64 */
+    HostString chDeviceVersion;      /*  72 */
     HostString chManufacturerSpecificInfo; /* 80 */
-    HostString chSerialNumber;             /*  88 */
-    HostString chUserDefinedName;          /*  96 */
-    uint32_t nNetExport;                   /* 104 */
-    uint32_t nReserved[4];                 /* 108 */
-    uint8_t nHostOwn[12];                  /* 124: the host's own bytes */
+    HostString chSerialNumber;       /*  88 */
+    HostString chUserDefinedName;    /*  96 */
+    uint32_t nNetExport;             /* 104 */
+    uint32_t nReserved[4];           /* 108 */
+    uint8_t nHostOwn[12];            /* 124: the host's own bytes */
 } HostDeviceClusterNewGigE;
 
 /* New cluster, type-4 shape: the type-4 record's fields in record order. */
 typedef struct HostDeviceClusterNewType4 {
-    HostDeviceHeader stHeader; /*   0 */
-    uint8_t nType4Byte1;       /*  32 */
-    uint8_t nType4Byte2;       /*  33 */
-    uint8_t nType4Byte3;       /*  34 */
-    uint8_t nType4Byte4;       /*  35 */
-    uint16_t nType4Word1;      /*  36 */
-    uint16_t nType4Word2;      /*  38 */
-    uint32_t nType4Dword1;     /*  40 */
-    uint32_t nGap44;           /*  44: alignment gap */
-    HostString chType4Text[8]; /*  48, 56, ..., 104 */
-    uint32_t nType4Dword2;     /* 112 */
-    uint32_t nType4Dword3;     /* 116 */
-    uint32_t nReserved[2];     /* 120: moved as one 8-byte unit */
-    uint8_t nHostOwn[8];       /* 128: the host's own bytes */
+    HostDeviceHeader stHeader;       /*   0 */
+    uint8_t nType4Byte1;             /*  32 */
+    uint8_t nType4Byte2;             /*  33 */
+    uint8_t nType4Byte3;             /*  34 */
+    uint8_t nType4Byte4;             /*  35 */
+    uint16_t nType4Word1;            /*  36 */
+    uint16_t nType4Word2;            /*  38 */
+    uint32_t nType4Dword1;           /*  40 */
+    uint32_t nGap44;                 /*  44: alignment gap */
+    HostString chType4Text[8];       /*  48, 56, ..., 104 */
+    uint32_t nType4Dword2;           /* 112 */
+    uint32_t nType4Dword3;           /* 116 */
+    uint32_t nReserved[2];           /* 120: moved as one 8-byte unit */
+    uint8_t nHostOwn[8];             /* 128: the host's own bytes */
 } HostDeviceClusterNewType4;
 
 /* The New device cluster: two shapes, one per transport type; the device's
@@ -266,12 +271,12 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nHostOwn) == 128);
    array. An element filled by BRQ_EnumInterfacesByGenTL can be handed
    straight to BRQ_EnumDevicesByGenTL. */
 typedef struct HostGenTLInterfaceCluster {
-    HostString chInterfaceID; /*   0 */
-    HostString chTLType;      /*   8 */
-    HostString chDisplayName; /*  16 */
-    int32_t nCtiIndex;        /*  24 */
-    uint32_t nReserved[8];    /*  28: filled on enumeration, never sent back */
-    uint32_t nGap60;          /*  60: alignment gap, never read or written */
+    HostString chInterfaceID;        /*   0 */
+    HostString chTLType;             /*   8 */
+    HostString chDisplayName;        /*  16 */
+    int32_t nCtiIndex;               /*  24 */
+    uint32_t nReserved[8];           /*  28: filled on enumeration, never sent back */
+    uint32_t nGap60;                 /*  60: alignment gap, never read or written */
 } HostGenTLInterfaceCluster;
 
 BRQ_LAYOUT(sizeof(HostGenTLInterfaceCluster) == 64);
@@ -285,10 +290,10 @@ BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nGap60) == 60);
 /* One device behind a GenTL interface; elements lie 112 bytes apart. The
    nine texts have no meaning of Brisquel's own: each travels by position. */
 typedef struct HostGenTLDeviceCluster {
-    HostString chDeviceText[9]; /*   0, 8, ..., 64 */
-    int32_t nCtiIndex;          /*  72 */
-    uint32_t nReserved[8];      /*  76: carried both ways */
-    uint32_t nGap108;           /* 108: alignment gap, never read or written */
+    HostString chDeviceText[9];      /*   0, 8, ..., 64 */
+    int32_t nCtiIndex;               /*  72 */
+    uint32_t nReserved[8];           /*  76: carried both ways */
+    uint32_t nGap108;                /* 108: alignment gap, never read or written */
 } HostGenTLDeviceCluster;
 
 BRQ_LAYOUT(sizeof(HostGenTLDeviceCluster) == 112);
@@ -304,14 +309,14 @@ BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nGap108) == 108);
    reserved words are sent with the command and overwritten by what the
    camera library left in them. */
 typedef struct HostActionCmdCluster {
-    uint32_t nCmdParam1;    /*   0 */
-    uint32_t nCmdParam2;    /*   4 */
-    uint32_t nCmdParam3;    /*   8 */
-    uint32_t nCmdParam4;    /*  12 */
-    uint64_t nCmdParam5;    /*  16 */
-    uint32_t nCmdParam6;    /*  24 */
-    uint32_t nReserved[14]; /*  28 */
-    uint32_t nGap84;        /*  84: tail, never read or written */
+    uint32_t nCmdParam1;             /*   0 */
+    uint32_t nCmdParam2;             /*   4 */
+    uint32_t nCmdParam3;             /*   8 */
+    uint32_t nCmdParam4;             /*  12 */
+    uint64_t nCmdParam5;             /*  16 */
+    uint32_t nCmdParam6;             /*  24 */
+    uint32_t nReserved[14];          /*  28 */
+    uint32_t nGap84;                 /*  84: tail, never read or written */
 } HostActionCmdCluster;
 
 BRQ_LAYOUT(sizeof(HostActionCmdCluster) == 88);
@@ -326,10 +331,10 @@ BRQ_LAYOUT(offsetof(HostActionCmdCluster, nGap84) == 84);
 
 /* One device's answer to an action command; elements lie 32 bytes apart. */
 typedef struct HostActionCmdResultCluster {
-    HostString strDeviceAddress; /*   0 */
-    int32_t nStatus;             /*   8 */
-    uint32_t nReserved[4];       /*  12 */
-    uint32_t nGap28;             /*  28: alignment gap, never read or written */
+    HostString strDeviceAddress;     /*   0 */
+    int32_t nStatus;                 /*   8 */
+    uint32_t nReserved[4];           /*  12 */
+    uint32_t nGap28;                 /*  28: alignment gap, never read or written */
 } HostActionCmdResultCluster;
 
 BRQ_LAYOUT(sizeof(HostActionCmdResultCluster) == 32);
@@ -342,8 +347,8 @@ BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nGap28) == 28);
    overwritten after every call: words 0 and 1 with the last 8 bytes of the
    camera library's value record, words 2 and 3 with zero. */
 typedef struct HostStringValueCluster {
-    HostString chValue;    /*   0 */
-    uint32_t nReserved[4]; /*   8 */
+    HostString chValue;              /*   0 */
+    uint32_t nReserved[4];           /*   8 */
 } HostStringValueCluster;
 
 BRQ_LAYOUT(sizeof(HostStringValueCluster) == 24);
@@ -352,8 +357,8 @@ BRQ_LAYOUT(offsetof(HostStringValueCluster, nReserved) == 8);
 
 /* A match-information query; only read. */
 typedef struct HostMatchInfoCluster {
-    uint32_t nMatchParam1; /*   0 */
-    uint32_t nMatchParam2; /*   4 */
+    uint32_t nMatchParam1;           /*   0 */
+    uint32_t nMatchParam2;           /*   4 */
 } HostMatchInfoCluster;
 
 BRQ_LAYOUT(sizeof(HostMatchInfoCluster) == 8);
@@ -371,16 +376,16 @@ BRQ_LAYOUT(offsetof(HostMatchInfoCluster, nMatchParam2) == 4);
 
 /* BRQ_SaveImage and BRQ_SaveImageEx2. */
 typedef struct HostSaveImageCluster {
-    uint32_t nSaveParam1;  /*  0 */
-    uint32_t nSaveParam2;  /*  4 */
-    uint16_t nSaveParam3;  /*  8 */
-    uint16_t nSaveParam4;  /* 10 */
-    uint32_t nSaveParam5;  /* 12: written, never read */
-    uint32_t nSaveParam6;  /* 16 */
-    uint32_t nSaveParam7;  /* 20 */
-    uint32_t nSaveParam8;  /* 24 */
-    uint32_t nSaveParam9;  /* 28 */
-    uint32_t nReserved[3]; /* 32: read, then written */
+    uint32_t nSaveParam1;            /*  0 */
+    uint32_t nSaveParam2;            /*  4 */
+    uint16_t nSaveParam3;            /*  8 */
+    uint16_t nSaveParam4;            /* 10 */
+    uint32_t nSaveParam5;            /* 12: written, never read */
+    uint32_t nSaveParam6;            /* 16 */
+    uint32_t nSaveParam7;            /* 20 */
+    uint32_t nSaveParam8;            /* 24 */
+    uint32_t nSaveParam9;            /* 28 */
+    uint32_t nReserved[3];           /* 32: read, then written */
 } HostSaveImageCluster;
 
 BRQ_LAYOUT(sizeof(HostSaveImageCluster) == 44);
@@ -397,14 +402,14 @@ BRQ_LAYOUT(offsetof(HostSaveImageCluster, nReserved) == 32);
 
 /* BRQ_SaveImageToFile; the path comes as an argument of its own. */
 typedef struct HostSaveImageToFileCluster {
-    uint32_t nFileParam1;  /*  0 */
-    uint32_t nFileParam2;  /*  4 */
-    uint16_t nFileParam3;  /*  8 */
-    uint16_t nFileParam4;  /* 10 */
-    uint32_t nFileParam5;  /* 12 */
-    uint32_t nFileParam6;  /* 16 */
-    uint32_t nFileParam7;  /* 20 */
-    uint32_t nReserved[8]; /* 24: read, then written */
+    uint32_t nFileParam1;            /*  0 */
+    uint32_t nFileParam2;            /*  4 */
+    uint16_t nFileParam3;            /*  8 */
+    uint16_t nFileParam4;            /* 10 */
+    uint32_t nFileParam5;            /* 12 */
+    uint32_t nFileParam6;            /* 16 */
+    uint32_t nFileParam7;            /* 20 */
+    uint32_t nReserved[8];           /* 24: read, then written */
 } HostSaveImageToFileCluster;
 
 BRQ_LAYOUT(sizeof(HostSaveImageToFileCluster) == 56);
@@ -419,14 +424,14 @@ BRQ_LAYOUT(offsetof(HostSaveImageToFileCluster, nReserved) == 24);
 
 /* BRQ_ConvertPixelType. */
 typedef struct HostPixelConvertCluster {
-    uint16_t nConvParam1;  /*  0 */
-    uint16_t nConvParam2;  /*  2 */
-    uint32_t nConvParam3;  /*  4 */
-    uint32_t nConvParam4;  /*  8 */
-    uint32_t nConvParam5;  /* 12 */
-    uint32_t nConvParam6;  /* 16: written, never read */
-    uint32_t nConvParam7;  /* 20 */
-    uint32_t nReserved[4]; /* 24: read, then written */
+    uint16_t nConvParam1;            /*  0 */
+    uint16_t nConvParam2;            /*  2 */
+    uint32_t nConvParam3;            /*  4 */
+    uint32_t nConvParam4;            /*  8 */
+    uint32_t nConvParam5;            /* 12 */
+    uint32_t nConvParam6;            /* 16: written, never read */
+    uint32_t nConvParam7;            /* 20 */
+    uint32_t nReserved[4];           /* 24: read, then written */
 } HostPixelConvertCluster;
 
 BRQ_LAYOUT(sizeof(HostPixelConvertCluster) == 40);
@@ -441,11 +446,11 @@ BRQ_LAYOUT(offsetof(HostPixelConvertCluster, nReserved) == 24);
 
 /* BRQ_DisplayOneFrame. */
 typedef struct HostDisplayFrameCluster {
-    uint32_t nDisplayParam1; /*  0 */
-    uint16_t nDisplayParam2; /*  4 */
-    uint16_t nDisplayParam3; /*  6 */
-    uint32_t nDisplayParam4; /*  8 */
-    uint32_t nReserved[4];   /* 12: read, then written */
+    uint32_t nDisplayParam1;         /*  0 */
+    uint16_t nDisplayParam2;         /*  4 */
+    uint16_t nDisplayParam3;         /*  6 */
+    uint32_t nDisplayParam4;         /*  8 */
+    uint32_t nReserved[4];           /* 12: read, then written */
 } HostDisplayFrameCluster;
 
 BRQ_LAYOUT(sizeof(HostDisplayFrameCluster) == 28);
@@ -457,13 +462,13 @@ BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nReserved) == 12);
 
 /* BRQ_StartRecord; only read. */
 typedef struct HostRecordingCluster {
-    uint32_t nRecParam1;   /*  0 */
-    uint16_t nRecParam2;   /*  4 */
-    uint16_t nRecParam3;   /*  6 */
-    float fRecParam4;      /*  8: 32-bit float, moved as its bits */
-    uint32_t nRecParam5;   /* 12 */
-    uint32_t nRecParam6;   /* 16 */
-    uint32_t nReserved[8]; /* 20 */
+    uint32_t nRecParam1;             /*  0 */
+    uint16_t nRecParam2;             /*  4 */
+    uint16_t nRecParam3;             /*  6 */
+    float fRecParam4;                /*  8: 32-bit float, moved as its bits */
+    uint32_t nRecParam5;             /* 12 */
+    uint32_t nRecParam6;             /* 16 */
+    uint32_t nReserved[8];           /* 20 */
 } HostRecordingCluster;
 
 BRQ_LAYOUT(sizeof(float) == 4);
@@ -478,8 +483,8 @@ BRQ_LAYOUT(offsetof(HostRecordingCluster, nReserved) == 20);
 
 /* BRQ_InputOneFrame; only read. */
 typedef struct HostInputFrameCluster {
-    uint32_t nInputParam1; /*  0 */
-    uint32_t nReserved[8]; /*  4 */
+    uint32_t nInputParam1;           /*  0 */
+    uint32_t nReserved[8];           /*  4 */
 } HostInputFrameCluster;
 
 BRQ_LAYOUT(sizeof(HostInputFrameCluster) == 36);
@@ -488,14 +493,14 @@ BRQ_LAYOUT(offsetof(HostInputFrameCluster, nReserved) == 4);
 
 /* BRQ_SavePointCloudData. */
 typedef struct HostPointCloudCluster {
-    uint32_t nCloudParam1; /*  0 */
-    uint32_t nCloudParam2; /*  4 */
-    uint32_t nCloudParam3; /*  8 */
-    uint32_t nCloudParam4; /* 12 */
-    uint32_t nCloudParam5; /* 16: read, never written */
-    uint32_t nCloudParam6; /* 20: written, never read */
-    uint32_t nCloudParam7; /* 24 */
-    uint32_t nReserved[8]; /* 28: read, then written */
+    uint32_t nCloudParam1;           /*  0 */
+    uint32_t nCloudParam2;           /*  4 */
+    uint32_t nCloudParam3;           /*  8 */
+    uint32_t nCloudParam4;           /* 12 */
+    uint32_t nCloudParam5;           /* 16: read, never written */
+    uint32_t nCloudParam6;           /* 20: written, never read */
+    uint32_t nCloudParam7;           /* 24 */
+    uint32_t nReserved[8];           /* 28: read, then written */
 } HostPointCloudCluster;
 
 BRQ_LAYOUT(sizeof(HostPointCloudCluster) == 60);
@@ -510,7 +515,7 @@ BRQ_LAYOUT(offsetof(HostPointCloudCluster, nReserved) == 28);
 
 /* BRQ_FileAccessRead and BRQ_FileAccessWrite: reserved words only, only read. */
 typedef struct HostFileAccessCluster {
-    uint32_t nReserved[32]; /*  0 */
+    uint32_t nReserved[32];          /*  0 */
 } HostFileAccessCluster;
 
 BRQ_LAYOUT(sizeof(HostFileAccessCluster) == 128);
@@ -525,55 +530,43 @@ BRQ_LAYOUT(offsetof(HostFileAccessCluster, nReserved) == 0);
 
 typedef void* BRQ_DeviceHandle;
 
-BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2,
-                                      HostPixelConvertCluster* pConvParam);
+BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2, HostPixelConvertCluster* pConvParam);
 BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint32_t nWidth, uint32_t nHeight, uint32_t* pDstData);
 BRQ_API uint32_t BRQ_CreateHandle(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGenTLDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster);
-BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2,
-                                     HostDisplayFrameCluster* pDisplayParam);
+BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2, HostDisplayFrameCluster* pDisplayParam);
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList);
-BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterfaceCluster, int32_t* pnDeviceNum,
-                                        HostArray hDeviceList);
+BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterfaceCluster, int32_t* pnDeviceNum, HostArray hDeviceList);
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam);
-BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam,
-                                    uint32_t nEnumParam);
-BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
-                                      void* pEnumParam);
+BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam, uint32_t nEnumParam);
+BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam);
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList);
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList, const char* strGenTLPath);
-BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
-                                    const HostFileAccessCluster* pAccessParam);
-BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
-                                     const HostFileAccessCluster* pAccessParam);
+BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2, const HostFileAccessCluster* pAccessParam);
+BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2, const HostFileAccessCluster* pAccessParam);
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceCluster, void* pMulticastStatus);
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDeviceCluster, void* pMulticastStatus);
-BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluster* pActionCmd, int32_t* pnResultNum,
-                                             HostArray hResultList);
-BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo,
-                                     const HostMatchInfoCluster* pMatchCluster);
+BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluster* pActionCmd, int32_t* pnResultNum, HostArray hResultList);
+BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo, const HostMatchInfoCluster* pMatchCluster);
 BRQ_API uint32_t BRQ_GetDeviceInfo(BRQ_DeviceHandle hDevice, HostDeviceCluster* pDeviceCluster);
 BRQ_API uint32_t BRQ_GetDeviceInfoNew(BRQ_DeviceHandle hDevice, HostDeviceClusterNew* pDeviceCluster);
-BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
-                                    HostStringValueCluster* pValueCluster);
-BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
-                                   const HostInputFrameCluster* pInputParam);
+BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey, HostStringValueCluster* pValueCluster);
+BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData, const HostInputFrameCluster* pInputParam);
 BRQ_API uint8_t BRQ_IsDeviceAccessible(const HostDeviceCluster* pDeviceCluster, uint32_t nAccessMode);
 BRQ_API uint8_t BRQ_IsDeviceAccessibleNew(const HostDeviceClusterNew* pDeviceCluster, uint32_t nAccessMode);
 BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam);
-BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, void* pSaveData2,
-                                  HostSaveImageCluster* pSaveParam);
-BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, HostSaveImageToFileCluster* pFileParam,
-                                     const char* pFilePath);
-BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2,
-                                        HostPointCloudCluster* pCloudParam);
+BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam);
+BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, HostSaveImageToFileCluster* pFileParam, const char* pFilePath);
+BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2, HostPointCloudCluster* pCloudParam);
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam);
 
 #ifdef __cplusplus
 }
 #endif
+
+/* clang-format on */
 
 #endif /* BRISQUEL_H */

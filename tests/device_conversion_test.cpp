@@ -27,9 +27,7 @@ using vantoro::DeviceInfo;
 enum class Layout { Classic, New };
 
 // A handle that must never be followed: reading through it faults.
-HostString Poison() {
-    return reinterpret_cast<HostString>(uintptr_t{0x10});
-}
+HostString Poison() { return reinterpret_cast<HostString>(uintptr_t{0x10}); }
 
 // --------------------------------------------------------- cluster to record
 
@@ -125,9 +123,7 @@ private:
     HostDeviceClusterNew fresh_;
 };
 
-std::vector<std::string> GigETexts() {
-    return {std::begin(brqtest::kGigETexts), std::end(brqtest::kGigETexts)};
-}
+std::vector<std::string> GigETexts() { return {std::begin(brqtest::kGigETexts), std::end(brqtest::kGigETexts)}; }
 std::vector<std::string> Type4Texts() {
     std::vector<std::string> t;
     for (int k = 0; k < 8; ++k) {
@@ -170,9 +166,7 @@ Bytes ExpectedType4Record(Layout layout, const std::vector<std::string>& texts) 
     return b;
 }
 
-Bytes RecordBytes(const DeviceInfo& r) {
-    return Bytes(&r, sizeof r);
-}
+Bytes RecordBytes(const DeviceInfo& r) { return Bytes(&r, sizeof r); }
 
 TEST(ClusterToRecord, WholeRecordForEachTransportAndLayout) {
     for (Layout layout : {Layout::Classic, Layout::New}) {

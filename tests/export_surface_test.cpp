@@ -19,40 +19,20 @@
 
 namespace {
 
+// Several names to a row, in the export list's order: not reflowed.
+// clang-format off
 const char* const kExportNames[] = {
-    "BRQ_ConvertPixelType",
-    "BRQ_ConvertRGB24ToRGB32",
-    "BRQ_CreateHandle",
-    "BRQ_CreateHandleByGenTL",
-    "BRQ_CreateHandleNew",
-    "BRQ_CreateHandleWithoutLog",
-    "BRQ_CreateHandleWithoutLogNew",
-    "BRQ_DisplayOneFrame",
-    "BRQ_EnumDevices",
-    "BRQ_EnumDevicesByGenTL",
-    "BRQ_EnumDevicesEx",
-    "BRQ_EnumDevicesEx2",
-    "BRQ_EnumDevicesExNew",
-    "BRQ_EnumDevicesNew",
-    "BRQ_EnumInterfacesByGenTL",
-    "BRQ_FileAccessRead",
-    "BRQ_FileAccessWrite",
-    "BRQ_GIGE_GetMulticastStatus",
-    "BRQ_GIGE_GetMulticastStatusNew",
-    "BRQ_GIGE_IssueActionCommand",
-    "BRQ_GetAllMatchInfo",
-    "BRQ_GetDeviceInfo",
-    "BRQ_GetDeviceInfoNew",
-    "BRQ_GetStringValue",
-    "BRQ_InputOneFrame",
-    "BRQ_IsDeviceAccessible",
-    "BRQ_IsDeviceAccessibleNew",
-    "BRQ_SaveImage",
-    "BRQ_SaveImageEx2",
-    "BRQ_SaveImageToFile",
-    "BRQ_SavePointCloudData",
-    "BRQ_StartRecord",
+    "BRQ_ConvertPixelType", "BRQ_ConvertRGB24ToRGB32", "BRQ_CreateHandle", "BRQ_CreateHandleByGenTL",
+    "BRQ_CreateHandleNew", "BRQ_CreateHandleWithoutLog", "BRQ_CreateHandleWithoutLogNew",
+    "BRQ_DisplayOneFrame", "BRQ_EnumDevices", "BRQ_EnumDevicesByGenTL", "BRQ_EnumDevicesEx",
+    "BRQ_EnumDevicesEx2", "BRQ_EnumDevicesExNew", "BRQ_EnumDevicesNew", "BRQ_EnumInterfacesByGenTL",
+    "BRQ_FileAccessRead", "BRQ_FileAccessWrite", "BRQ_GIGE_GetMulticastStatus",
+    "BRQ_GIGE_GetMulticastStatusNew", "BRQ_GIGE_IssueActionCommand", "BRQ_GetAllMatchInfo",
+    "BRQ_GetDeviceInfo", "BRQ_GetDeviceInfoNew", "BRQ_GetStringValue", "BRQ_InputOneFrame",
+    "BRQ_IsDeviceAccessible", "BRQ_IsDeviceAccessibleNew", "BRQ_SaveImage", "BRQ_SaveImageEx2",
+    "BRQ_SaveImageToFile", "BRQ_SavePointCloudData", "BRQ_StartRecord",
 };
+// clang-format on
 
 TEST(ExportSurface, AllNamesResolveByName) {
 #if defined(_WIN32)

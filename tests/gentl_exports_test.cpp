@@ -96,9 +96,7 @@ GenTLInterfaceInfo SampleInterface(int n) {
     return r;
 }
 
-std::string DeviceText(int n, int k) {
-    return "device " + std::to_string(n) + " text " + std::to_string(k);
-}
+std::string DeviceText(int n, int k) { return "device " + std::to_string(n) + " text " + std::to_string(k); }
 
 GenTLDeviceInfo SampleDevice(int n) {
     GenTLDeviceInfo r;

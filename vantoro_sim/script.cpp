@@ -120,21 +120,11 @@ void EndScript() {
     tlsScript = nullptr;
 }
 
-void Push(const Reply& reply) {
-    Current().queue.push_back(reply);
-}
-void SetStandingReply(const Reply& reply) {
-    Current().standing = reply;
-}
-void SetLogging(bool enabled) {
-    Current().logging = enabled;
-}
-std::size_t CallCount() {
-    return tlsScript != nullptr ? tlsScript->log.size() : 0;
-}
-const Call& CallAt(std::size_t index) {
-    return Current().log.at(index);
-}
+void Push(const Reply& reply) { Current().queue.push_back(reply); }
+void SetStandingReply(const Reply& reply) { Current().standing = reply; }
+void SetLogging(bool enabled) { Current().logging = enabled; }
+std::size_t CallCount() { return tlsScript != nullptr ? tlsScript->log.size() : 0; }
+const Call& CallAt(std::size_t index) { return Current().log.at(index); }
 
 }  // namespace vsim
 

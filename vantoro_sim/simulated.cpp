@@ -199,9 +199,7 @@ uint32_t CreateHandle(void** pHandle, const DeviceInfo* info) {
     return 0;
 }
 
-uint8_t IsDeviceAccessible(const DeviceInfo* info) {
-    return FindCamera(info) != nullptr ? 1 : 0;
-}
+uint8_t IsDeviceAccessible(const DeviceInfo* info) { return FindCamera(info) != nullptr ? 1 : 0; }
 
 uint32_t GetDeviceInfo(void* hDevice, DeviceInfo* info) {
     const Camera* camera = CameraOf(hDevice);
@@ -333,8 +331,6 @@ uint32_t GetStringValue(void* hDevice, const char* strKey, StringValue* value) {
     return kErrNoDevice;
 }
 
-bool IsHandle(void* hDevice) {
-    return CameraOf(hDevice) != nullptr || IsGenTLHandle(hDevice);
-}
+bool IsHandle(void* hDevice) { return CameraOf(hDevice) != nullptr || IsGenTLHandle(hDevice); }
 
 }  // namespace vsim::simulated

@@ -106,13 +106,9 @@ std::size_t DeviceFileCount() {
 
 namespace simulated {
 
-uint32_t HandleOnly(void* hDevice, const void* /*param*/) {
-    return IsHandle(hDevice) ? 0 : kErrBadHandle;
-}
+uint32_t HandleOnly(void* hDevice, const void* /*param*/) { return IsHandle(hDevice) ? 0 : kErrBadHandle; }
 
-uint32_t SaveImage(vantoro::SaveImageParam* param) {
-    return SaveIntoMemory(param);
-}
+uint32_t SaveImage(vantoro::SaveImageParam* param) { return SaveIntoMemory(param); }
 
 uint32_t SaveImageEx2(void* hDevice, vantoro::SaveImageParam* param) {
     return IsHandle(hDevice) ? SaveIntoMemory(param) : kErrBadHandle;

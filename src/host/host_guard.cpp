@@ -48,9 +48,7 @@ private:
     std::size_t used_ = 0;
 };
 
-unsigned long long Wide(uint64_t value) {
-    return static_cast<unsigned long long>(value);
-}
+unsigned long long Wide(uint64_t value) { return static_cast<unsigned long long>(value); }
 
 }  // namespace
 

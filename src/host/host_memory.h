@@ -29,9 +29,7 @@ void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize);
 void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize, HostGuard& guard, FieldName name);
 
 // The block behind a string handle, or null when the host passed none.
-inline HostStringBlock* BlockOf(HostString hString) noexcept {
-    return hString != nullptr ? *hString : nullptr;
-}
+inline HostStringBlock* BlockOf(HostString hString) noexcept { return hString != nullptr ? *hString : nullptr; }
 
 inline unsigned char* TextOf(HostStringBlock* block) noexcept {
     return reinterpret_cast<unsigned char*>(block) + offsetof(HostStringBlock, str);
@@ -79,9 +77,7 @@ inline void CopyToHostString(const char* field, std::size_t fieldSize, HostStrin
 void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString, HostGuard& guard, FieldName name);
 
 // The sizes of the fixed text fields the rules serve.
-constexpr bool IsTextFieldSize(std::size_t n) {
-    return n == 16 || n == 32 || n == 48 || n == 64 || n == 256;
-}
+constexpr bool IsTextFieldSize(std::size_t n) { return n == 16 || n == 32 || n == 48 || n == 64 || n == 256; }
 
 template <std::size_t N>
 void CopyFromHostString(HostString hString, char (&field)[N]) {

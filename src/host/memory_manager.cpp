@@ -12,9 +12,7 @@ namespace brisquel::host {
 namespace {
 
 // The answer's place holder until the first call looks it up; never called.
-std::size_t NotLookedUp(const void* /*handle*/) {
-    return 0;
-}
+std::size_t NotLookedUp(const void* /*handle*/) { return 0; }
 
 // NotLookedUp until the first call; then DSGetHandleSize, or null when the
 // process has no memory manager. Relaxed is enough: every thread that looks

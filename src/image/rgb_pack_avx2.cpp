@@ -29,9 +29,7 @@ namespace {
 // The same for a lane whose four pixels start 4 bytes into it.
 #define BRQ_PACK_LANE_SKIP4 6, 5, 4, -128, 9, 8, 7, -128, 12, 11, 10, -128, 15, 14, 13, -128
 
-inline __m128i Load16(const std::uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i Load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Lane 0 from `lo`, lane 1 from `hi`.
 inline __m256i LoadLanes(const std::uint8_t* lo, const std::uint8_t* hi) {
@@ -62,13 +60,9 @@ inline void PackRound(const std::uint8_t* s, std::uint8_t* d, __m256i mask, __m2
     Store32<kStream>(d + 96, _mm256_shuffle_epi8(e, mask_last));
 }
 
-inline __m256i RoundMask() {
-    return _mm256_setr_epi8(BRQ_PACK_LANE, BRQ_PACK_LANE);
-}
+inline __m256i RoundMask() { return _mm256_setr_epi8(BRQ_PACK_LANE, BRQ_PACK_LANE); }
 
-inline __m256i RoundMaskLast() {
-    return _mm256_setr_epi8(BRQ_PACK_LANE, BRQ_PACK_LANE_SKIP4);
-}
+inline __m256i RoundMaskLast() { return _mm256_setr_epi8(BRQ_PACK_LANE, BRQ_PACK_LANE_SKIP4); }
 
 // Packs whole rounds front to back; returns the pixels left over.
 template <bool kStream>

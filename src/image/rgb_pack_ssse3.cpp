@@ -16,9 +16,7 @@ namespace {
 // Byte k of a packed vector is the source vector's byte at entry k; 0x80
 // gives the zero top byte. A pixel's bytes are reversed because b0 is the
 // value's highest byte and so lies last in memory.
-inline __m128i PackMask() {
-    return _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
-}
+inline __m128i PackMask() { return _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128); }
 
 // The same for four pixels that start 4 bytes into the loaded vector. The
 // last group of a round is loaded this way so that its load ends exactly at
@@ -27,9 +25,7 @@ inline __m128i PackMaskSkip4() {
     return _mm_setr_epi8(6, 5, 4, -128, 9, 8, 7, -128, 12, 11, 10, -128, 15, 14, 13, -128);
 }
 
-inline __m128i Load16(const std::uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i Load16(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 template <bool kStream>
 inline void Store16(std::uint8_t* p, __m128i v) {

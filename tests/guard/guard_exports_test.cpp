@@ -41,9 +41,7 @@ void ExpectReport(const std::string& output, const std::string& line) {
     }
 }
 
-void PutHandle(uint8_t* at, HostString h) {
-    std::memcpy(at, &h, sizeof h);
-}
+void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
 
 // A host array of `capacity` elements, each with `slots` strings of
 // `length` bytes from byte `firstSlot` on; everything else the host's 0xA5.
@@ -141,9 +139,7 @@ const std::vector<ActionCmdResult>& Answers() {
     return answers;
 }
 
-void ScriptCameras() {
-    vsim::Push(ListReply(5, std::vector<const void*>(5, &kCamera)));
-}
+void ScriptCameras() { vsim::Push(ListReply(5, std::vector<const void*>(5, &kCamera))); }
 void ScriptInterfaces() {
     std::vector<const void*> entries;
     for (const auto& e : Interfaces()) {

@@ -68,14 +68,18 @@ struct InboundCase {
 };
 
 TEST_F(Guarded, InboundTextIsReadOnlyWhenItsBlockHoldsIt) {
+    // A case to a row, with its reason: not reflowed.
+    // clang-format off
     const InboundCase cases[] = {
-        {10, 10, true, false},                                   // the truth
-        {31, 31, true, false},                                   // the longest a 32-byte field takes
-        {10, 9, true, false},                                    // shorter than the block: the length decides, as ever
-        {10, 11, false, true},                                   // one byte past the block
-        {10, 31, false, true},          {10, 32, false, false},  // too long for the field anyway: nothing to change
+        {10, 10, true, false},   // the truth
+        {31, 31, true, false},   // the longest a 32-byte field takes
+        {10, 9, true, false},    // shorter than the block: the length decides, as ever
+        {10, 11, false, true},   // one byte past the block
+        {10, 31, false, true},
+        {10, 32, false, false},  // too long for the field anyway: nothing to change
         {0, 0xFFFFFFFFu, false, false},
     };
+    // clang-format on
     for (const InboundCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.textBytes) + " bytes, length " + std::to_string(c.claimed));
         RawString host(4 + c.textBytes, c.claimed, 't');
@@ -131,12 +135,17 @@ struct OutboundCase {
 
 TEST_F(Guarded, OutboundTextIsWrittenOnlyWhenTheBlockHoldsTheHostsLength) {
     // The field's text is 10 characters.
+    // A case to a row, with its reason: not reflowed.
+    // clang-format off
     const OutboundCase cases[] = {
-        {12, 12, true, false}, {10, 10, true, false},
-        {12, 10, true, false},                        // a length below the allocation: the zero padding stops at it
-        {8, 12, false, true},                         // the padding would run past the block
-        {10, 11, false, true}, {8, 9, false, false},  // too short for the text: untouched without a guard too
+        {12, 12, true, false},
+        {10, 10, true, false},
+        {12, 10, true, false},   // a length below the allocation: the zero padding stops at it
+        {8, 12, false, true},    // the padding would run past the block
+        {10, 11, false, true},
+        {8, 9, false, false},    // too short for the text: untouched without a guard too
     };
+    // clang-format on
     for (const OutboundCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.textBytes) + " bytes, length " + std::to_string(c.claimed));
         RawString host(4 + c.textBytes, c.claimed, 'X');

@@ -54,23 +54,15 @@ public:
 #endif
     }
 
-    ~FencedBuffer() {
-        Release();
-    }
+    ~FencedBuffer() { Release(); }
     FencedBuffer(const FencedBuffer&) = delete;
     FencedBuffer& operator=(const FencedBuffer&) = delete;
 
-    bool ok() const {
-        return base_ != nullptr;
-    }
+    bool ok() const { return base_ != nullptr; }
     // The first usable byte: the byte before it faults.
-    std::uint8_t* Head() const {
-        return base_ + page_;
-    }
+    std::uint8_t* Head() const { return base_ + page_; }
     // The start of the last `n` usable bytes: the byte after them faults.
-    std::uint8_t* Tail(std::size_t n) const {
-        return base_ + page_ + usable_bytes_ - n;
-    }
+    std::uint8_t* Tail(std::size_t n) const { return base_ + page_ + usable_bytes_ - n; }
 
 private:
     void Release() {

@@ -62,9 +62,7 @@ inline void SampleHeader(vantoro::DeviceHeader& h, uint32_t transport) {
 // Field texts of the sample records, by slot.
 inline const char* const kGigETexts[6] = {"Corvane Imaging", "CV-G12-1200M", "V2.4.1",
                                           "line scan, mono", "CVG12A0001",   "top-left"};
-inline std::string Type4Text(int k) {
-    return "type4 text " + std::to_string(k + 1) + " of eight";
-}
+inline std::string Type4Text(int k) { return "type4 text " + std::to_string(k + 1) + " of eight"; }
 
 inline vantoro::DeviceInfo SampleRecord(uint32_t transport) {
     vantoro::DeviceInfo r;

@@ -26,14 +26,10 @@ std::string Hex(uint32_t v) {
     return text;
 }
 
-void PutHandle(uint8_t* at, HostString h) {
-    std::memcpy(at, &h, sizeof h);
-}
+void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
 
 // The reply every call on this thread gets, with logging as the caller set it.
-void Stand(const vsim::Reply& reply) {
-    vsim::SetStandingReply(reply);
-}
+void Stand(const vsim::Reply& reply) { vsim::SetStandingReply(reply); }
 
 std::unique_ptr<vsim::Reply> NewReply(uint32_t status) {
     auto reply = std::make_unique<vsim::Reply>();
@@ -41,9 +37,7 @@ std::unique_ptr<vsim::Reply> NewReply(uint32_t status) {
     return reply;
 }
 
-std::string Expect(bool ok, const std::string& what) {
-    return ok ? "" : what;
-}
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
 
 // ------------------------------------------------------------- enumeration
 
@@ -144,9 +138,7 @@ std::string VerifyDeviceInfo(Scene& s, uint64_t result) {
 
 // ---------------------------------------------------------------- packing
 
-void ArrangeRgb(Scene& s) {
-    s.Reset();
-}
+void ArrangeRgb(Scene& s) { s.Reset(); }
 
 std::string VerifyRgb(Scene& s, uint64_t result) {
     if (result != 0) {
@@ -344,15 +336,9 @@ Scene::Scene(uint32_t seedValue) : seed(seedValue) {
     Reset();
 }
 
-std::string Scene::Serial() const {
-    return "SN" + Hex(seed);
-}
-std::string Scene::Model() const {
-    return "model " + Hex(seed * 2654435761u);
-}
-std::string Scene::Text(int k) const {
-    return std::to_string(k) + "." + std::to_string(seed % 1000);
-}
+std::string Scene::Serial() const { return "SN" + Hex(seed); }
+std::string Scene::Model() const { return "model " + Hex(seed * 2654435761u); }
+std::string Scene::Text(int k) const { return std::to_string(k) + "." + std::to_string(seed % 1000); }
 
 void Scene::Reset() {
     array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);

@@ -142,9 +142,7 @@ std::string Mac(uint32_t high, uint32_t low) {
     return text;
 }
 
-bool Known(uint32_t transport) {
-    return transport == kGigE || transport == kType4;
-}
+bool Known(uint32_t transport) { return transport == kGigE || transport == kType4; }
 
 Json ToJson(const DeviceView& v, uint64_t index, uint64_t element) {
     Json j = {{"index", index},

@@ -81,9 +81,7 @@ private:
     throw Failure(kExitUsage, path + ": " + reason);
 }
 
-std::string SystemReason(int error) {
-    return std::strerror(error);
-}
+std::string SystemReason(int error) { return std::strerror(error); }
 
 // The least a binary PNM's pixels take: one byte per sample. Other formats
 // may compress, so only their decoder can tell that they are short.

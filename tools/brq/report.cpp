@@ -7,9 +7,7 @@
 
 namespace brq {
 
-Json JsonText(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
-}
+Json JsonText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 std::string Cell(const std::optional<std::string>& text) {
     return text ? (text->empty() ? "\"\"" : *text) : "(did not fit)";
@@ -100,9 +98,7 @@ void Report::Fail(const std::string& what) {
     }
 }
 
-int Report::exitCode() const {
-    return failures_ == 0 ? 0 : kExitCallFailed;
-}
+int Report::exitCode() const { return failures_ == 0 ? 0 : kExitCallFailed; }
 
 void Report::Finish(const Json& header) {
     if (json_) {

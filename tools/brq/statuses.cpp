@@ -28,9 +28,7 @@ std::string Hex(uint32_t status) {
     return text;
 }
 
-const char* SourceName(StatusFrom from) {
-    return from == StatusFrom::Brisquel ? "Brisquel" : "camera library";
-}
+const char* SourceName(StatusFrom from) { return from == StatusFrom::Brisquel ? "Brisquel" : "camera library"; }
 
 std::string StatusName(uint32_t status, StatusFrom from) {
     if (status == 0) {
