@@ -46,16 +46,9 @@ public:
     std::size_t size() const { return block_.size(); }
     // What the memory manager answers for the block: its size, unless
     // told otherwise.
-    void ReportSize(std::size_t reported) {
-        block_.ReportSize(reported);
-        misreported_ = reported != size();
-    }
-    void ReportTruthfully() {
-        if (misreported_) {
-            ReportSize(size());
-        }
-    }
-    std::size_t reported() const { return misreported_ ? block_.reportedSize() : size(); }
+    void ReportSize(std::size_t reported) { block_.ReportSize(reported); }
+    void ReportTruthfully() { block_.ReportSize(size()); }
+    std::size_t reported() const { return block_.reportedSize(); }
 
     void Keep() {
         if (size() != 0) {
@@ -71,7 +64,6 @@ private:
     uint8_t* pointer_;
     std::unique_ptr<uint8_t[]> ownBefore_;
     uint8_t* before_;
-    bool misreported_ = false;
     HostBlock* next_ = nullptr;  // in the pool's lists
 };
 
