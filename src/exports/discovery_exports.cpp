@@ -38,20 +38,20 @@ extern "C" {
 // ------------------------------------------------------------- enumeration
 
 BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    HostGuard guard("BRQ_EnumDevices", "hDeviceList");
+    HostGuard guard(__func__, "hDeviceList");
     return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray,
                                   [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    HostGuard guard("BRQ_EnumDevicesNew", "hDeviceList");
+    HostGuard guard(__func__, "hDeviceList");
     return EnumerateIntoHostArray(guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
                                   [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); });
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                    void* pEnumParam) {
-    HostGuard guard("BRQ_EnumDevicesEx", "hDeviceList");
+    HostGuard guard(__func__, "hDeviceList");
     return EnumerateIntoHostArray(
         guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArray,
         [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); });
@@ -59,7 +59,7 @@ BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, H
 
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                       void* pEnumParam) {
-    HostGuard guard("BRQ_EnumDevicesExNew", "hDeviceList");
+    HostGuard guard(__func__, "hDeviceList");
     return EnumerateIntoHostArray(
         guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
         [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); });
@@ -67,7 +67,7 @@ BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum
 
 BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam,
                                     uint32_t nEnumParam) {
-    HostGuard guard("BRQ_EnumDevicesEx2", "hDeviceList");
+    HostGuard guard(__func__, "hDeviceList");
     return EnumerateIntoHostArray(
         guard.engaged(), pnDeviceNum, hDeviceList, DeviceListToHostArrayNew,
         [&](DeviceInfoList* list) { return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam); });
@@ -79,7 +79,7 @@ BRQ_API uint32_t BRQ_CreateHandle(BRQ_DeviceHandle* pHandle, const HostDeviceClu
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_CreateHandle", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandle(pHandle, &record);
 }
@@ -88,7 +88,7 @@ BRQ_API uint32_t BRQ_CreateHandleNew(BRQ_DeviceHandle* pHandle, const HostDevice
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_CreateHandleNew", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandle(pHandle, &record);
 }
@@ -97,7 +97,7 @@ BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const Hos
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_CreateHandleWithoutLog", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleWithoutLog(pHandle, &record);
 }
@@ -106,7 +106,7 @@ BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle, const 
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_CreateHandleWithoutLogNew", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleWithoutLog(pHandle, &record);
 }
@@ -117,7 +117,7 @@ BRQ_API uint8_t BRQ_IsDeviceAccessible(const HostDeviceCluster* pDeviceCluster, 
     if (pDeviceCluster == nullptr) {
         return 0;
     }
-    HostGuard guard("BRQ_IsDeviceAccessible", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_IsDeviceAccessible(&record, nAccessMode);
 }
@@ -126,7 +126,7 @@ BRQ_API uint8_t BRQ_IsDeviceAccessibleNew(const HostDeviceClusterNew* pDeviceClu
     if (pDeviceCluster == nullptr) {
         return 0;
     }
-    HostGuard guard("BRQ_IsDeviceAccessibleNew", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_IsDeviceAccessible(&record, nAccessMode);
 }
@@ -137,7 +137,7 @@ BRQ_API uint32_t BRQ_GetDeviceInfo(BRQ_DeviceHandle hDevice, HostDeviceCluster* 
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_GetDeviceInfo", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
     return WriteBackOnSuccess(status, record, *pDeviceCluster, guard.engaged(), DeviceInfoToHostCluster);
@@ -147,7 +147,7 @@ BRQ_API uint32_t BRQ_GetDeviceInfoNew(BRQ_DeviceHandle hDevice, HostDeviceCluste
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_GetDeviceInfoNew", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
     return WriteBackOnSuccess(status, record, *pDeviceCluster, guard.engaged(), DeviceInfoToHostClusterNew);
@@ -157,7 +157,7 @@ BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceClu
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_GIGE_GetMulticastStatus", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus);
 }
@@ -166,7 +166,7 @@ BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDev
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_GIGE_GetMulticastStatusNew", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     DeviceInfo record = HostClusterNewToDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus);
 }

@@ -39,7 +39,7 @@ extern "C" {
 
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList,
                                            const char* strGenTLPath) {
-    HostGuard guard("BRQ_EnumInterfacesByGenTL", "hInterfaceList");
+    HostGuard guard(__func__, "hInterfaceList");
     return EnumerateIntoHostArray(guard.engaged(), pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
                                   [&](vantoro::GenTLInterfaceInfoList* list) {
                                       const uint32_t status = VTR_EnumInterfacesByGenTL(list, strGenTLPath);
@@ -53,7 +53,7 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
     if (pInterfaceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_EnumDevicesByGenTL", "pInterfaceCluster");
+    HostGuard guard(__func__, "pInterfaceCluster");
     return EnumerateIntoHostArray(
         guard.engaged(), pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray, [&](vantoro::GenTLDeviceInfoList* list) {
             vantoro::GenTLInterfaceInfo record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard.engaged());
@@ -66,7 +66,7 @@ BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGe
     if (pDeviceCluster == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_CreateHandleByGenTL", "pDeviceCluster");
+    HostGuard guard(__func__, "pDeviceCluster");
     vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster, guard.engaged());
     return VTR_CreateHandleByGenTL(pHandle, &record);
 }
@@ -76,7 +76,7 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
     if (pActionCmd == nullptr) {
         return ERR_INVALID_PARAMETER;
     }
-    HostGuard guard("BRQ_GIGE_IssueActionCommand", "hResultList");
+    HostGuard guard(__func__, "hResultList");
     return EnumerateIntoHostArray(guard.engaged(), pnResultNum, hResultList, ActionResultListToHostArray,
                                   [&](vantoro::ActionCmdResultList* list) {
                                       vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
@@ -89,7 +89,7 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
                                     HostStringValueCluster* pValueCluster) {
     // Nothing of the cluster goes in: the value is the library's alone.
-    HostGuard guard("BRQ_GetStringValue", "pValueCluster");
+    HostGuard guard(__func__, "pValueCluster");
     return CallWithRecord<vantoro::StringValue>(
         pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
         [&](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
