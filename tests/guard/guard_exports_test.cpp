@@ -29,16 +29,8 @@ using vantoro::GenTLInterfaceInfo;
 // 64-bit reading takes as the upper half.
 constexpr uint64_t kLabVIEWCountOfThree = 0xABABABAB00000003u;
 
-#if defined(_WIN32)
-constexpr bool kSeesDebugOutput = false;
-#else
-constexpr bool kSeesDebugOutput = true;
-#endif
-
 void ExpectReport(const std::string& output, const std::string& line) {
-    if (kSeesDebugOutput) {
-        EXPECT_EQ(output, "Brisquel host guard: " + line + "\n");
-    }
+    EXPECT_EQ(output, "Brisquel host guard: " + line + "\n");
 }
 
 void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }

@@ -35,13 +35,6 @@ protected:
     void TearDown() override { UseMemoryManagerForTesting(nullptr); }
 };
 
-constexpr bool kSeesReports =
-#if defined(_WIN32)
-    false;
-#else
-    true;
-#endif
-
 // A string block of exactly `bytes` bytes ending at the fence, with the
 // length field claiming `claimed` when the block holds one.
 struct RawString {
@@ -91,9 +84,7 @@ TEST_F(Guarded, InboundTextIsReadOnlyWhenItsBlockHoldsIt) {
         });
         const std::size_t expected = c.read ? c.claimed : 0;
         EXPECT_EQ(std::string(field, sizeof field), std::string(expected, 't') + std::string(32 - expected, '\0'));
-        if (kSeesReports) {
-            EXPECT_EQ(!report.empty(), c.reported) << report;
-        }
+        EXPECT_EQ(!report.empty(), c.reported) << report;
     }
 }
 
@@ -114,13 +105,11 @@ TEST_F(Guarded, BlockTooSmallForTheLengthIsAnEmptyTextInboundAndUntouchedOutboun
         });
         EXPECT_EQ(host.bytes(), std::vector<uint8_t>(bytes, 'Q'));
         EXPECT_TRUE(host.block.intact());
-        if (kSeesReports) {
-            EXPECT_NE(inbound.find("pCluster.chType4Text[2]: block of " + std::to_string(bytes) +
-                                   " bytes has no room for the length; read as an empty text"),
-                      std::string::npos)
-                << inbound;
-            EXPECT_NE(outbound.find("no room for the length; left as it was"), std::string::npos) << outbound;
-        }
+        EXPECT_NE(inbound.find("pCluster.chType4Text[2]: block of " + std::to_string(bytes) +
+                               " bytes has no room for the length; read as an empty text"),
+                  std::string::npos)
+            << inbound;
+        EXPECT_NE(outbound.find("no room for the length; left as it was"), std::string::npos) << outbound;
     }
 }
 
@@ -164,16 +153,13 @@ TEST_F(Guarded, OutboundTextIsWrittenOnlyWhenTheBlockHoldsTheHostsLength) {
             EXPECT_EQ(host.bytes(), before) << "length and bytes as they were";
         }
         EXPECT_TRUE(host.block.intact());
-        if (kSeesReports) {
-            EXPECT_EQ(!report.empty(), c.reported) << report;
-            if (c.reported) {
-                EXPECT_NE(
-                    report.find("BRQ_Test hList.chModelName: length " + std::to_string(c.claimed) +
-                                " needs a block of " + std::to_string(c.claimed + 4) + " bytes, the block holds " +
-                                std::to_string(c.textBytes + 4) + "; left as it was"),
-                    std::string::npos)
-                    << report;
-            }
+        EXPECT_EQ(!report.empty(), c.reported) << report;
+        if (c.reported) {
+            EXPECT_NE(report.find("BRQ_Test hList.chModelName: length " + std::to_string(c.claimed) +
+                                  " needs a block of " + std::to_string(c.claimed + 4) + " bytes, the block holds " +
+                                  std::to_string(c.textBytes + 4) + "; left as it was"),
+                      std::string::npos)
+                << report;
         }
     }
 }
@@ -269,16 +255,11 @@ TEST_F(Guarded, ArrayCapacityIsTheSmallerOfTheCountAndTheBlock) {
             std::memcpy(&count, host.block.data(), 8);
             EXPECT_EQ(count, c.claimed) << "never written";
         }
-        if (kSeesReports) {
-            EXPECT_EQ(!report.empty(), c.reported) << report;
-        }
+        EXPECT_EQ(!report.empty(), c.reported) << report;
     }
 }
 
 TEST_F(Guarded, ArrayReportNamesTheCountTheBlockAndWhatWasUsed) {
-    if (!kSeesReports) {
-        GTEST_SKIP() << "the debug output goes to the debugger here";
-    }
     std::array<Entry, 5> entries{};
     RawArray host(8 + 3 * 8, 0xABABABAB00000003u);
     const std::string report = brqtest::DebugOutputOf([&] {
@@ -294,9 +275,6 @@ TEST_F(Guarded, ArrayReportNamesTheCountTheBlockAndWhatWasUsed) {
 // One line per call, however many rules the guard changed; the first
 // change is named and the others counted.
 TEST_F(Guarded, OneLinePerCallNamingTheFirstChange) {
-    if (!kSeesReports) {
-        GTEST_SKIP() << "the debug output goes to the debugger here";
-    }
     RawString a(4 + 2, 20, 'a');
     RawString b(4 + 2, 20, 'b');
     RawString c(4 + 2, 20, 'c');
