@@ -25,9 +25,28 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16);
 constexpr uint64_t kMark = 0x4B4C4248'4D53484Full;
-constexpr uint8_t kSlackPattern = 0xEE;
 
-Header* HeaderOf(const uint8_t* data) { return reinterpret_cast<Header*>(const_cast<uint8_t*>(data) - sizeof(Header)); }
+// A fenced block starts wherever its size puts it, so its header and its
+// fields are read and written as bytes.
+Header ReadHeader(const uint8_t* data) {
+    Header header;
+    std::memcpy(&header, data - sizeof(Header), sizeof header);
+    return header;
+}
+
+void WriteHeader(uint8_t* data, const Header& header) { std::memcpy(data - sizeof(Header), &header, sizeof header); }
+
+template <typename T>
+T Load(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -132,16 +151,15 @@ Block::Block(std::size_t size, Placement placement) : size_(size), placement_(pl
         }
         data_ = static_cast<uint8_t*>(mapping_) + sizeof(Header);
     } else {
-        // Header and block in the last pages before a no-access page.
+        // Header and block in the last pages before a no-access page; the
+        // block's last byte is the last before the fence.
         const std::size_t page = PageSize();
-        const std::size_t span = RoundUp(sizeof(Header) + RoundUp(size, 8), page);
+        const std::size_t span = RoundUp(sizeof(Header) + size, page);
         mappingBytes_ = span + page;
         mapping_ = MapFenced(span, page);
-        uint8_t* fence = static_cast<uint8_t*>(mapping_) + span;
-        data_ = fence - RoundUp(size, 8);
-        std::memset(data_ + size, kSlackPattern, RoundUp(size, 8) - size);
+        data_ = static_cast<uint8_t*>(mapping_) + span - size;
     }
-    *HeaderOf(data_) = Header{kMark, size};
+    WriteHeader(data_, Header{kMark, size});
 }
 
 Block::~Block() { Release(); }
@@ -175,26 +193,30 @@ void Block::Release() noexcept {
     data_ = nullptr;
 }
 
-void Block::ReportSize(std::size_t reported) { HeaderOf(data_)->reported = reported; }
-
-std::size_t Block::reportedSize() const { return HeaderOf(data_)->reported; }
-
-bool Block::intact() const {
-    if (placement_ != Placement::Fenced) {
-        return true;
-    }
-    const uint8_t* end = data_ + size_;
-    return std::all_of(end, end + (RoundUp(size_, 8) - size_), [](uint8_t b) { return b == kSlackPattern; });
+void Block::ReportSize(std::size_t reported) {
+    Header header = ReadHeader(data_);
+    header.reported = reported;
+    WriteHeader(data_, header);
 }
+
+std::size_t Block::reportedSize() const { return static_cast<std::size_t>(ReadHeader(data_).reported); }
+
+bool Block::intact() const { return ReadHeader(data_).mark == kMark; }
 
 std::size_t HandleSize(const void* handle) {
-    const uint8_t* block = *static_cast<const uint8_t* const*>(handle);
-    const Header* header = HeaderOf(block);
-    if (header->mark != kMark) {
-        std::abort();  // not a block of ours: a fault in the test or tool that passed it
+    // LabVIEW's memory manager aborts on a handle it does not know; so does
+    // this one, on a null handle or block too.
+    if (handle == nullptr) {
+        std::abort();
     }
-    return static_cast<std::size_t>(header->reported);
+    const uint8_t* block = *static_cast<const uint8_t* const*>(handle);
+    if (block == nullptr || ReadHeader(block).mark != kMark) {
+        std::abort();
+    }
+    return static_cast<std::size_t>(ReadHeader(block).reported);
 }
+
+int32_t HandleSize32(const void* handle) { return static_cast<int32_t>(static_cast<uint32_t>(HandleSize(handle))); }
 
 String::String(std::string_view text, Placement placement)
     : String(static_cast<uint32_t>(text.size()), '\0', placement) {
@@ -207,13 +229,13 @@ String::String(uint32_t length, char fill, Placement placement)
     : block_(4 + std::size_t{length}, placement),
       blockPointer_(reinterpret_cast<HostStringBlock*>(block_.data())),
       allocated_(length) {
-    blockPointer_->cnt = length;
+    Store<uint32_t>(block_.data(), length);
     std::memset(block_.data() + 4, fill, length);
 }
 
-uint32_t String::length() const { return blockPointer_->cnt; }
+uint32_t String::length() const { return Load<uint32_t>(block_.data()); }
 
-void String::ClaimLength(uint32_t claimed) { blockPointer_->cnt = claimed; }
+void String::ClaimLength(uint32_t claimed) { Store<uint32_t>(block_.data(), claimed); }
 
 std::string String::text() const {
     return std::string(reinterpret_cast<const char*>(block_.data() + 4), std::min(length(), allocated_));
@@ -228,13 +250,16 @@ Array::Array(uint64_t capacity, std::size_t stride, uint8_t fill, Placement plac
       blockPointer_(reinterpret_cast<HostArrayBlock*>(block_.data())),
       allocated_(capacity),
       stride_(stride) {
-    blockPointer_->nCapacity = capacity;
+    Store<int32_t>(block_.data(), static_cast<int32_t>(capacity));
+    Store<uint32_t>(block_.data() + 4, kUnsetPadding);
     std::memset(block_.data() + 8, fill, block_.size() - 8);
 }
 
-uint64_t Array::capacity() const { return blockPointer_->nCapacity; }
+int32_t Array::dimSize() const { return Load<int32_t>(block_.data()); }
 
-void Array::ClaimCapacity(uint64_t claimed) { blockPointer_->nCapacity = claimed; }
+void Array::ClaimDimSize(int32_t claimed) { Store<int32_t>(block_.data(), claimed); }
+
+void Array::SetPadding(uint32_t padding) { Store<uint32_t>(block_.data() + 4, padding); }
 
 std::vector<uint8_t> Array::snapshot() const {
     return std::vector<uint8_t>(block_.data(), block_.data() + block_.size());

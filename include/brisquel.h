@@ -52,40 +52,47 @@ BRQ_LAYOUT(sizeof(void*) == 8);
 /* ---------------------------------------------------------------- handles */
 
 /* A host string block: a 32-bit length followed by that many bytes, not
-   zero-terminated. The host allocates it; Brisquel never resizes it.
+   zero-terminated. The host allocates it; Brisquel never resizes it. A null
+   handle, or a handle whose block pointer is null, is an empty string: read
+   as an empty text, never written.
 
-   The length is trusted to be the block's allocation: when a string is
-   written, every byte up to the old length may be (zero bytes after the new
-   text), so a block must really hold `cnt` bytes. The length is read as an
-   unsigned 32-bit value: one of 2^31 or more is simply longer than any
-   camera-library field, so such a text is not carried in and its bytes are
-   not read. When the process offers LabVIEW's DSGetHandleSize, a length the
-   block does not hold is not trusted: such a string is neither read (an
-   empty text) nor written. */
+   Without LabVIEW's memory manager in the process the length is trusted to
+   be the block's allocation: a text goes out only when it fits the length,
+   and every byte up to the old length may be written (zero bytes after the
+   new text). The length is read as an unsigned 32-bit value: one of 2^31 or
+   more is longer than any camera-library field, so such a text is not
+   carried in and its bytes are not read. When the process offers
+   DSGetHandleSize, the block is the truth: a text goes out when the block
+   holds it, whatever the length says, and a length the block does not hold
+   is never read (an empty text). */
 typedef struct HostStringBlock {
     uint32_t cnt;
     uint8_t str[1]; /* really cnt bytes */
 } HostStringBlock;
 typedef HostStringBlock** HostString;
 
-/* A host array block: the element capacity as a 64-bit value, then the
-   elements from byte 8. Brisquel never writes the capacity.
+/* A host array block as LabVIEW lays it out for elements aligned to 8
+   bytes: the element count (dimSize) as a signed 32-bit value, four bytes
+   of padding that LabVIEW does not set, then the elements from byte 8.
+   Brisquel never writes the count and never reads the padding. A null
+   handle, or a handle whose block pointer is null, is an empty array.
 
-   The capacity is trusted to be the block's size in elements; it is read in
-   full 64 bits. Brisquel writes element i only for an entry i that the
-   camera library reported (at most 256 for a device list), so no more than
-   min(capacity, entries reported) elements are ever written, and elements
-   from there on keep the host's bytes. The text slots of an element that
-   are filled must hold valid string handles. When the process offers
-   LabVIEW's DSGetHandleSize, the capacity used is at most what the block
-   holds: (block size - 8) / element size. */
+   A negative count holds no element. Brisquel writes element i only for an
+   entry i that the camera library reported (at most 256 for a device list)
+   and below the count, so elements from there on keep the host's bytes.
+   The text slots of an element that is filled must hold string handles
+   (or null). When the process offers DSGetHandleSize, the count used is at
+   most what the block holds: (block size - 8) / element size. */
 typedef struct HostArrayBlock {
-    uint64_t nCapacity;
-    uint8_t elements[8]; /* really nCapacity elements */
+    int32_t dimSize;
+    uint8_t nPadding[4]; /* left as the host made it, never read */
+    uint8_t elements[8]; /* really dimSize elements */
 } HostArrayBlock;
 typedef HostArrayBlock** HostArray;
 
 BRQ_LAYOUT(offsetof(HostStringBlock, str) == 4);
+BRQ_LAYOUT(offsetof(HostArrayBlock, dimSize) == 0);
+BRQ_LAYOUT(offsetof(HostArrayBlock, nPadding) == 4);
 BRQ_LAYOUT(offsetof(HostArrayBlock, elements) == 8);
 
 /* ------------------------------------------------------- device clusters */

@@ -47,10 +47,11 @@ endif()
 
 # Imported symbols: "  7: 0000000000000000  0 FUNC GLOBAL DEFAULT UND memcpy@GLIBC_2.14 (3)".
 # Required: what the library's own code calls from libc (the debug output,
-# the host memory guard's look-up of the host's memory manager and the
+# the host memory guard's look-up of the host's memory manager, in the
+# global scope or in LabVIEW's run-time library when it is loaded, and the
 # memory functions the compiler calls). Optional: the weak references of the
 # toolchain's start files.
-set(required dlsym fputs memchr memcpy memset stderr vsnprintf)
+set(required dlclose dlopen dlsym fputs memchr memcpy memset stderr vsnprintf)
 set(optional
     __cxa_finalize __gmon_start__ _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable)
 string(REGEX MATCHALL "[^\n]*(GLOBAL|WEAK) +DEFAULT +UND [^\n]+" rows "${syms}")

@@ -17,7 +17,7 @@ using brisquel::device::DeviceListToHostArray;
 using brisquel::device::DeviceListToHostArrayNew;
 using brisquel::device::HostClusterNewToDeviceInfo;
 using brisquel::device::HostClusterToDeviceInfo;
-using brisquel::host::HostArrayView;
+using brisquel::host::HostGuard;
 using brqtest::Bytes;
 using brqtest::DiffOffsets;
 using brqtest::TestArray;
@@ -65,7 +65,9 @@ public:
     }
 
     DeviceInfo Convert() const {
-        return layout_ == Layout::Classic ? HostClusterToDeviceInfo(classic_) : HostClusterNewToDeviceInfo(fresh_);
+        HostGuard guard("conversion", "cluster");
+        return layout_ == Layout::Classic ? HostClusterToDeviceInfo(classic_, guard)
+                                          : HostClusterNewToDeviceInfo(fresh_, guard);
     }
 
 private:
@@ -312,8 +314,9 @@ Bytes ExpectedElement(const std::vector<uint8_t>& before, Layout layout, uint32_
 }
 
 uint32_t Convert(Layout layout, const vantoro::DeviceInfoList& list, TestArray& array) {
-    const HostArrayView view(array.handle());
-    return layout == Layout::Classic ? DeviceListToHostArray(list, view) : DeviceListToHostArrayNew(list, view);
+    HostGuard guard("conversion", "list");
+    return layout == Layout::Classic ? DeviceListToHostArray(list, array.handle(), guard)
+                                     : DeviceListToHostArrayNew(list, array.handle(), guard);
 }
 
 TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {

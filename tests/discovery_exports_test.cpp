@@ -158,26 +158,60 @@ TEST(Enumeration, CountAndCapacityEdges) {
     }
 }
 
-// A capacity is a 64-bit count: one that a 32-bit reading would cut to 1
-// or to 0 must still admit every device. The host trusts Brisquel to write
-// no more than the devices found, so memory for three elements suffices.
-TEST(Enumeration, CapacityIsReadInFull64Bits) {
+// The count is LabVIEW's dimSize: the first four bytes of the block, signed.
+// The four bytes after it are padding that LabVIEW does not set; whatever
+// they hold, the count is the same (read as one 64-bit number, 0xABABABAB
+// behind a count of 3 claims billions of elements over a block of three). A
+// negative count holds nothing.
+TEST(Enumeration, CountIsLabVIEWsDimSize) {
     const DeviceInfo gige = brqtest::SampleRecord(1);
-    for (const uint64_t capacity : {uint64_t{0x100000001}, uint64_t{0x100000000} * 7, ~uint64_t{0}}) {
-        SCOPED_TRACE(capacity);
+    struct Case {
+        int32_t dimSize;
+        uint32_t padding;
+        std::size_t written;
+    };
+    const Case cases[] = {
+        {3, 0xABABABABu, 3}, {3, 0xFFFFFFFFu, 3}, {2, 0x00000001u, 2}, {-1, 0, 0}, {INT32_MIN, 0xFFFFFFFFu, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("dimSize " + std::to_string(c.dimSize) + ", padding " + std::to_string(c.padding));
         vsim::ScriptScope script;
         auto reply = std::make_unique<vsim::Reply>(ListReply(0, 3, {&gige, &gige, &gige}));
         vsim::Push(*reply);
         DeviceArray host(3);
-        reinterpret_cast<HostArrayBlock*>(*host.array.handle())->nCapacity = capacity;
+        host.array.ClaimDimSize(c.dimSize);
+        host.array.SetPadding(c.padding);
+        const auto before = host.array.snapshot();
         int32_t count = -1;
         EXPECT_EQ(BRQ_EnumDevicesNew(1, &count, host.array.handle()), 0u);
         EXPECT_EQ(count, 3);
         for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_EQ(host.array.as<HostDeviceHeader>(i).nTLayerType, 1u) << "element " << i;
+            const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + i * 136, 136) != 0;
+            EXPECT_EQ(changed, i < c.written) << "element " << i;
         }
-        EXPECT_EQ(host.array.capacity(), capacity) << "never written";
-        EXPECT_TRUE(host.array.guardIntact());
+        EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "count and padding unchanged";
+    }
+}
+
+// A library that reports more devices than it lists (a null slot below its
+// count) gets its listed devices written and its count passed on; the walk
+// ends at the null slot.
+TEST(Enumeration, NullSlotBelowTheCountEndsTheList) {
+    const DeviceInfo gige = brqtest::SampleRecord(1);
+    for (const Enumeration& e : kEnumerations) {
+        SCOPED_TRACE(e.name);
+        vsim::ScriptScope script;
+        auto reply = std::make_unique<vsim::Reply>(ListReply(0, 3, {&gige, &gige, nullptr}));
+        vsim::Push(*reply);
+        DeviceArray host(4);
+        const auto before = host.array.snapshot();
+        int32_t count = -1;
+        EXPECT_EQ(e.call(1, &count, host.array.handle(), nullptr, 0), 0u);
+        EXPECT_EQ(count, 3);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + i * 136, 136) != 0;
+            EXPECT_EQ(changed, i < 2) << "element " << i;
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "support/device_samples.h"
 #include "support/host_fixture.h"
 #include "vantoro_sim/control.h"
 
@@ -77,12 +79,11 @@ TEST(ExportSurface, NullClusterIsRefusedBeforeTheLibrary) {
     EXPECT_EQ(handle, nullptr);
 }
 
-TEST(ExportSurface, EnumerationRefusesNullCountOrArray) {
-    vsim::ScriptScope script;
-    brqtest::TestArray array(4, BRQ_DEVICE_CLUSTER_STRIDE);
-    const auto before = array.snapshot();
-    HostArrayBlock* noBlock = nullptr;
-    int32_t count = 7;
+// A null count pointer is refused before the library; an empty array, as
+// LabVIEW passes one (a null handle, or a handle whose block is null), gets
+// no element, but the library is called and the count written, so that a
+// VI learns how many devices there are.
+TEST(ExportSurface, EnumerationRefusesNullCountAndTakesEmptyArrays) {
     using Enumerate = uint32_t (*)(int32_t*, HostArray);
     const Enumerate exports[] = {
         [](int32_t* n, HostArray a) { return BRQ_EnumDevices(1, n, a); },
@@ -91,14 +92,27 @@ TEST(ExportSurface, EnumerationRefusesNullCountOrArray) {
         [](int32_t* n, HostArray a) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); },
         [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); },
     };
+    const vantoro::DeviceInfo gige = brqtest::SampleRecord(1);
     for (Enumerate enumerate : exports) {
+        vsim::ScriptScope script;
+        brqtest::TestArray array(4, BRQ_DEVICE_CLUSTER_STRIDE);
+        const auto before = array.snapshot();
         EXPECT_EQ(enumerate(nullptr, array.handle()), ERR_INVALID_PARAMETER);
-        EXPECT_EQ(enumerate(&count, nullptr), ERR_INVALID_PARAMETER);
-        EXPECT_EQ(enumerate(&count, &noBlock), ERR_INVALID_PARAMETER);
+        EXPECT_EQ(vsim::CallCount(), 0u);
+        EXPECT_EQ(array.snapshot(), before);
+
+        HostArrayBlock* noBlock = nullptr;
+        for (HostArray empty : {static_cast<HostArray>(nullptr), &noBlock}) {
+            vsim::Reply reply;
+            reply.status = 0x80000007u;
+            reply.SetList(2, std::vector<const void*>{&gige, &gige});
+            vsim::Push(reply);
+            int32_t count = 7;
+            EXPECT_EQ(enumerate(&count, empty), 0x80000007u);
+            EXPECT_EQ(count, 2);
+        }
+        EXPECT_EQ(vsim::CallCount(), 2u);
     }
-    EXPECT_EQ(vsim::CallCount(), 0u);
-    EXPECT_EQ(count, 7);
-    EXPECT_EQ(array.snapshot(), before);
 }
 
 }  // namespace

@@ -721,7 +721,6 @@ TEST(GenTLExports, NullPointersAreRefusedBeforeTheLibrary) {
     vsim::ScriptScope script;
     TestArray array(2, 112);
     const auto before = array.snapshot();
-    HostArrayBlock* noBlock = nullptr;
     int32_t count = 7;
     void* handle = nullptr;
     HostGenTLInterfaceCluster itf{};
@@ -731,17 +730,11 @@ TEST(GenTLExports, NullPointersAreRefusedBeforeTheLibrary) {
     HostArray a = array.handle();
     const uint32_t statuses[] = {
         BRQ_EnumInterfacesByGenTL(nullptr, a, "p.cti"),
-        BRQ_EnumInterfacesByGenTL(&count, nullptr, "p.cti"),
-        BRQ_EnumInterfacesByGenTL(&count, &noBlock, "p.cti"),
         BRQ_EnumDevicesByGenTL(nullptr, &count, a),
         BRQ_EnumDevicesByGenTL(&itf, nullptr, a),
-        BRQ_EnumDevicesByGenTL(&itf, &count, nullptr),
-        BRQ_EnumDevicesByGenTL(&itf, &count, &noBlock),
         BRQ_CreateHandleByGenTL(&handle, nullptr),
         BRQ_GIGE_IssueActionCommand(&device, nullptr, &count, a),
         BRQ_GIGE_IssueActionCommand(&device, &cmd.cluster(), nullptr, a),
-        BRQ_GIGE_IssueActionCommand(&device, &cmd.cluster(), &count, nullptr),
-        BRQ_GIGE_IssueActionCommand(&device, &cmd.cluster(), &count, &noBlock),
         BRQ_GetStringValue(nullptr, "DeviceUserID", nullptr),
         BRQ_GetAllMatchInfo(nullptr, &device, nullptr),
     };
@@ -753,6 +746,51 @@ TEST(GenTLExports, NullPointersAreRefusedBeforeTheLibrary) {
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(array.snapshot(), before);
     EXPECT_EQ(Bytes(cmd.bytes, sizeof cmd.bytes), cmdBefore);
+}
+
+// An empty array, as LabVIEW passes one (a null handle, or a handle whose
+// block is null), gets no element; the library is still called, and the
+// count and the library's status come back.
+TEST(GenTLExports, EmptyArraysAreCalledAndCounted) {
+    GenTLInterfaceInfo itfRecord{};
+    GenTLDeviceInfo deviceRecord{};
+    ActionCmdResult answer{};
+    using Call = uint32_t (*)(int32_t*, HostArray);
+    struct Case {
+        const char* name;
+        Call call;
+        const void* entry;
+    };
+    const Case cases[] = {
+        {"BRQ_EnumInterfacesByGenTL", [](int32_t* n, HostArray a) { return BRQ_EnumInterfacesByGenTL(n, a, "p.cti"); },
+         &itfRecord},
+        {"BRQ_EnumDevicesByGenTL",
+         [](int32_t* n, HostArray a) {
+             const HostGenTLInterfaceCluster itf{};
+             return BRQ_EnumDevicesByGenTL(&itf, n, a);
+         },
+         &deviceRecord},
+        {"BRQ_GIGE_IssueActionCommand",
+         [](int32_t* n, HostArray a) {
+             CommandBlock cmd;
+             return BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), n, a);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        HostArrayBlock* noBlock = nullptr;
+        for (HostArray empty : {static_cast<HostArray>(nullptr), &noBlock}) {
+            SCOPED_TRACE(std::string(c.name) + (empty == nullptr ? ", null handle" : ", null block"));
+            vsim::ScriptScope script;
+            vsim::Reply reply = c.entry != nullptr ? ListReply(0x80000006u, 2, {c.entry, c.entry})
+                                                   : ResultReply(0x80000006u, 2, &answer);
+            vsim::Push(reply);
+            int32_t count = 7;
+            EXPECT_EQ(c.call(&count, empty), 0x80000006u);
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(vsim::CallCount(), 1u);
+        }
+    }
 }
 
 // -------------------------------------------------------------- simulation

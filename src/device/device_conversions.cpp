@@ -12,7 +12,6 @@ using host::CopyRaw;
 using host::CopyToHostString;
 using host::FieldName;
 using host::HostGuard;
-using host::Unguarded;
 using vantoro::DeviceHeader;
 using vantoro::DeviceInfo;
 using vantoro::GigEDeviceInfo;
@@ -54,8 +53,8 @@ void CopyGigENumbers(const From& from, To& to) {
     to.nNetExport = from.nNetExport;
 }
 
-template <typename HostGigE, typename Guard>
-void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, Guard& guard) {
+template <typename HostGigE>
+void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, HostGuard& guard) {
     CopyGigENumbers(from, to);
     CopyFromHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
     CopyFromHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
@@ -66,8 +65,8 @@ void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, Guard& guard) {
     CopyFromHostString(from.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
 }
 
-template <typename HostGigE, typename Guard>
-void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, Guard& guard) {
+template <typename HostGigE>
+void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, HostGuard& guard) {
     CopyGigENumbers(from, to);
     CopyToHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
     CopyToHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
@@ -93,16 +92,16 @@ void CopyType4Numbers(const From& from, To& to) {
     to.nType4Dword2 = from.nType4Dword2;
 }
 
-template <typename HostType4, typename Guard>
-void Type4FromHost(const HostType4& from, Type4DeviceInfo& to, Guard& guard) {
+template <typename HostType4>
+void Type4FromHost(const HostType4& from, Type4DeviceInfo& to, HostGuard& guard) {
     CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
         CopyFromHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});
     }
 }
 
-template <typename HostType4, typename Guard>
-void Type4ToHost(const Type4DeviceInfo& from, HostType4& to, Guard& guard) {
+template <typename HostType4>
+void Type4ToHost(const Type4DeviceInfo& from, HostType4& to, HostGuard& guard) {
     CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
         CopyToHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});
@@ -121,8 +120,7 @@ void TraceElement(uint64_t capacity, const HostGigE& e) {
              e.chDeviceVersion);
 }
 
-template <typename Guard>
-DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, Guard& guard) {
+DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, HostGuard& guard) {
     DeviceInfo record = ZeroRecord();
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
@@ -138,8 +136,7 @@ DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, Guard& guard) {
     return record;
 }
 
-template <typename Guard>
-DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, Guard& guard) {
+DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, HostGuard& guard) {
     DeviceInfo record = ZeroRecord();
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
@@ -162,8 +159,7 @@ DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, Guard& guard) {
     return record;
 }
 
-template <typename Guard>
-void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, Guard& guard) {
+void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE:
@@ -177,8 +173,7 @@ void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, Guard
     }
 }
 
-template <typename Guard>
-void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, Guard& guard) {
+void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
@@ -201,57 +196,37 @@ void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, Guard&
 
 }  // namespace
 
-// Each conversion chooses its rules once: the guarded ones when the call's
-// guard is engaged, the host's numbers as they stand otherwise.
-DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, HostGuard* guard) {
-    if (guard != nullptr) {
-        return host::OutOfLine([&cluster, guard] { return ClassicToRecord(cluster, *guard); });
-    }
-    Unguarded trust;
-    return ClassicToRecord(cluster, trust);
+DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, HostGuard& guard) {
+    return ClassicToRecord(cluster, guard);
 }
 
-DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, HostGuard* guard) {
-    if (guard != nullptr) {
-        return host::OutOfLine([&cluster, guard] { return NewToRecord(cluster, *guard); });
-    }
-    Unguarded trust;
-    return NewToRecord(cluster, trust);
+DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, HostGuard& guard) {
+    return NewToRecord(cluster, guard);
 }
 
-void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element, HostGuard* guard) {
-    if (guard != nullptr) {
-        host::OutOfLine([&record, &element, guard] { RecordToClassic(record, element, *guard); });
-        return;
-    }
-    Unguarded trust;
-    RecordToClassic(record, element, trust);
+void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
+    RecordToClassic(record, element, guard);
 }
 
-void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard* guard) {
-    if (guard != nullptr) {
-        host::OutOfLine([&record, &element, guard] { RecordToNew(record, element, *guard); });
-        return;
-    }
-    Unguarded trust;
-    RecordToNew(record, element, trust);
+void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
+    RecordToNew(record, element, guard);
 }
 
-uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
+uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostDeviceCluster>(
-        list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::Trusted), array,
-        [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity, auto& guard) {
+        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
+        [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity, HostGuard& g) {
             TraceElement(capacity, element.stGigE);
-            RecordToClassic(record, element, guard);
+            RecordToClassic(record, element, g);
         });
 }
 
-uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, const host::HostArrayView& array) {
+uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostDeviceClusterNew>(
-        list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::Trusted), array,
-        [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity, auto& guard) {
+        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
+        [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity, HostGuard& g) {
             TraceElement(capacity, element.stGigE);
-            RecordToNew(record, element, guard);
+            RecordToNew(record, element, g);
         });
 }
 

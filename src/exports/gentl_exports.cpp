@@ -18,6 +18,7 @@
 using brisquel::TraceLog;
 using brisquel::exports::CallWithRecord;
 using brisquel::exports::EnumerateIntoHostArray;
+using brisquel::exports::NoStep;
 using brisquel::gentl::ActionCmdReservedToHostCluster;
 using brisquel::gentl::ActionResultListToHostArray;
 using brisquel::gentl::GenTLDeviceListToHostArray;
@@ -40,7 +41,7 @@ extern "C" {
 BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hInterfaceList,
                                            const char* strGenTLPath) {
     HostGuard guard(__func__, "hInterfaceList");
-    return EnumerateIntoHostArray(guard.engaged(), pnInterfaceNum, hInterfaceList, InterfaceListToHostArray,
+    return EnumerateIntoHostArray(guard, pnInterfaceNum, hInterfaceList, "hInterfaceList", InterfaceListToHostArray,
                                   [&](vantoro::GenTLInterfaceInfoList* list) {
                                       const uint32_t status = VTR_EnumInterfacesByGenTL(list, strGenTLPath);
                                       TraceLog(kEnumInterfacesTrace, status, strGenTLPath);
@@ -54,12 +55,11 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
         return ERR_INVALID_PARAMETER;
     }
     HostGuard guard(__func__, "pInterfaceCluster");
+    vantoro::GenTLInterfaceInfo record;
     return EnumerateIntoHostArray(
-        guard.engaged(), pnDeviceNum, hDeviceList, GenTLDeviceListToHostArray, [&](vantoro::GenTLDeviceInfoList* list) {
-            vantoro::GenTLInterfaceInfo record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard.engaged());
-            guard.Enter("hDeviceList");
-            return VTR_EnumDevicesByGenTL(&record, list);
-        });
+        guard, pnDeviceNum, hDeviceList, "hDeviceList", GenTLDeviceListToHostArray,
+        [&] { record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard); },
+        [&](vantoro::GenTLDeviceInfoList* list) { return VTR_EnumDevicesByGenTL(&record, list); }, NoStep{});
 }
 
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGenTLDeviceCluster* pDeviceCluster) {
@@ -67,7 +67,7 @@ BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGe
         return ERR_INVALID_PARAMETER;
     }
     HostGuard guard(__func__, "pDeviceCluster");
-    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster, guard.engaged());
+    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster, guard);
     return VTR_CreateHandleByGenTL(pHandle, &record);
 }
 
@@ -77,13 +77,12 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
         return ERR_INVALID_PARAMETER;
     }
     HostGuard guard(__func__, "hResultList");
-    return EnumerateIntoHostArray(guard.engaged(), pnResultNum, hResultList, ActionResultListToHostArray,
-                                  [&](vantoro::ActionCmdResultList* list) {
-                                      vantoro::ActionCmdInfo record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData);
-                                      const uint32_t status = VTR_GIGE_IssueActionCommand(&record, list);
-                                      ActionCmdReservedToHostCluster(record, *pActionCmd);
-                                      return status;
-                                  });
+    vantoro::ActionCmdInfo record;
+    return EnumerateIntoHostArray(
+        guard, pnResultNum, hResultList, "hResultList", ActionResultListToHostArray,
+        [&] { record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData); },
+        [&](vantoro::ActionCmdResultList* list) { return VTR_GIGE_IssueActionCommand(&record, list); },
+        [&] { ActionCmdReservedToHostCluster(record, *pActionCmd); });
 }
 
 BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey,
@@ -94,7 +93,7 @@ BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey
         pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
         [&](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
         [&](const vantoro::StringValue& value, HostStringValueCluster& cluster) {
-            StringValueToHostCluster(value, cluster, guard.engaged());
+            StringValueToHostCluster(value, cluster, guard);
         });
 }
 

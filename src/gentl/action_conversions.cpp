@@ -33,14 +33,16 @@ void ActionCmdReservedToHostCluster(const ActionCmdInfo& record, HostActionCmdCl
     CopyRaw(cluster.nReserved, record.nReserved);
 }
 
-uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, const host::HostArrayView& array) {
+uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, HostArray hArray,
+                                     host::HostGuard& guard) {
     return host::FillHostArray<HostActionCmdResultCluster>(
-        list.nResultNum, host::EntryRun<ActionCmdResult>(list.pResults), array,
-        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, uint64_t capacity, auto& guard) {
+        guard, list.nResultNum, host::EntryRun<ActionCmdResult>(list.pResults), hArray,
+        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, uint64_t capacity,
+           host::HostGuard& g) {
             TraceLog(kResultTrace, capacity, result.nStatus, result.strDeviceAddress);
             element.nStatus = result.nStatus;
             CopyRaw(element.nReserved, result.nReserved);
-            host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress, guard,
+            host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress, g,
                                    host::FieldName{"strDeviceAddress"});
         });
 }

@@ -23,6 +23,7 @@ void ActionCmdReservedToHostCluster(const vantoro::ActionCmdInfo& record, HostAc
 // The contiguous answers into the host array; returns the library's count.
 // Only that count bounds the walk: there is no table of 256 slots here. A
 // null first answer writes nothing.
-uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, const host::HostArrayView& array);
+uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, HostArray hArray,
+                                     host::HostGuard& guard);
 
 }  // namespace brisquel::gentl

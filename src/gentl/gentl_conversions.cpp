@@ -12,7 +12,6 @@ using host::CopyRaw;
 using host::CopyToHostString;
 using host::FieldName;
 using host::HostGuard;
-using host::Unguarded;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
 
@@ -22,8 +21,7 @@ constexpr const char* kInterfaceWrittenTrace =
 
 constexpr int kDeviceTexts = 9;
 
-template <typename Guard>
-void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, Guard& guard) {
+void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, HostGuard& guard) {
     element.nCtiIndex = record.nCtiIndex;
     CopyRaw(element.nReserved, record.nReserved);
     CopyToHostString(record.chInterfaceID, element.chInterfaceID, guard, FieldName{"chInterfaceID"});
@@ -31,8 +29,7 @@ void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInter
     CopyToHostString(record.chDisplayName, element.chDisplayName, guard, FieldName{"chDisplayName"});
 }
 
-template <typename Guard>
-void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, Guard& guard) {
+void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, HostGuard& guard) {
     element.nCtiIndex = record.nCtiIndex;
     CopyRaw(element.nReserved, record.nReserved);
     for (int k = 0; k < kDeviceTexts; ++k) {
@@ -40,8 +37,7 @@ void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDevice
     }
 }
 
-template <typename Guard>
-GenTLInterfaceInfo ClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, Guard& guard) {
+GenTLInterfaceInfo ClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, HostGuard& guard) {
     GenTLInterfaceInfo record;
     std::memset(&record, 0, sizeof record);
     record.nCtiIndex = cluster.nCtiIndex;
@@ -51,8 +47,7 @@ GenTLInterfaceInfo ClusterToInterfaceInfo(const HostGenTLInterfaceCluster& clust
     return record;
 }
 
-template <typename Guard>
-GenTLDeviceInfo ClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, Guard& guard) {
+GenTLDeviceInfo ClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, HostGuard& guard) {
     GenTLDeviceInfo record;
     std::memset(&record, 0, sizeof record);
     for (int k = 0; k < kDeviceTexts; ++k) {
@@ -65,41 +60,30 @@ GenTLDeviceInfo ClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, 
 
 }  // namespace
 
-GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, HostGuard* guard) {
-    if (guard != nullptr) {
-        return ClusterToInterfaceInfo(cluster, *guard);
-    }
-    Unguarded trust;
-    return ClusterToInterfaceInfo(cluster, trust);
+GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, HostGuard& guard) {
+    return ClusterToInterfaceInfo(cluster, guard);
 }
 
-GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, HostGuard* guard) {
-    if (guard != nullptr) {
-        return ClusterToGenTLDeviceInfo(cluster, *guard);
-    }
-    Unguarded trust;
-    return ClusterToGenTLDeviceInfo(cluster, trust);
+GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, HostGuard& guard) {
+    return ClusterToGenTLDeviceInfo(cluster, guard);
 }
 
-uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, const host::HostArrayView& array) {
+uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostGenTLInterfaceCluster>(
-        list.nInterfaceNum, host::EntrySlots(list.pInterfaces, host::NullSlot::EndsWalk), array,
-        [](const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, uint64_t capacity, auto& guard) {
+        guard, list.nInterfaceNum, host::EntrySlots(list.pInterfaces), hArray,
+        [](const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, uint64_t capacity, HostGuard& g) {
             TraceLog(kInterfaceWrittenTrace, capacity, record.chDisplayName, record.chInterfaceID, record.chTLType,
                      record.nCtiIndex);
-            InterfaceInfoToHostCluster(record, element, guard);
+            InterfaceInfoToHostCluster(record, element, g);
         },
         [&list](const GenTLInterfaceInfo&) { TraceLog(kInterfaceReachedTrace, list.nInterfaceNum); });
 }
 
-// The library promises a record in every slot below its count; a null one
-// would take the host down with it, so it ends the walk as it does for
-// interfaces.
-uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, const host::HostArrayView& array) {
+uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostGenTLDeviceCluster>(
-        list.nDeviceCount, host::EntrySlots(list.pDevices, host::NullSlot::EndsWalk), array,
-        [](const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, uint64_t, auto& guard) {
-            GenTLDeviceInfoToHostCluster(record, element, guard);
+        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
+        [](const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, uint64_t, HostGuard& g) {
+            GenTLDeviceInfoToHostCluster(record, element, g);
         });
 }
 

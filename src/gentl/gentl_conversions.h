@@ -11,23 +11,24 @@
 namespace brisquel::gentl {
 
 // Cluster to record, from 228 zero bytes: the index and the three texts.
-// The cluster's reserved words stay with the host. With a guard the texts
-// go by the guarded rule, here and in every conversion below.
+// The cluster's reserved words stay with the host. The texts go by the
+// rules under the call's guard, here and in every conversion below.
 vantoro::GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster,
-                                                       host::HostGuard* guard = nullptr);
+                                                       host::HostGuard& guard);
 
 // Cluster to record, from 612 zero bytes: the nine texts, the index and the
 // reserved words, so that an element the enumeration filled gives back the
 // record it came from (a text of 64 bytes, which has no room for its
 // terminator inbound, arrives empty).
-vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster,
-                                                      host::HostGuard* guard = nullptr);
+vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, host::HostGuard& guard);
 
 // List to host array, up to the first null slot; returns the list's count.
 // Every entry reached is traced, also beyond the host's capacity.
-uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, const host::HostArrayView& array);
+uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, HostArray hArray,
+                                  host::HostGuard& guard);
 
 // List to host array, up to the first null slot; returns the list's count.
-uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, const host::HostArrayView& array);
+uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, HostArray hArray,
+                                    host::HostGuard& guard);
 
 }  // namespace brisquel::gentl

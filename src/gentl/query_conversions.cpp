@@ -10,12 +10,8 @@ namespace brisquel::gentl {
 // inside the record, so the block's other half is zeroed instead of being
 // read from whatever follows the record on the stack.
 void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValueCluster& cluster,
-                              host::HostGuard* guard) {
-    if (guard != nullptr) {
-        host::CopyToHostString(value.chValue, cluster.chValue, *guard, host::FieldName{"chValue"});
-    } else {
-        host::CopyToHostString(value.chValue, cluster.chValue);
-    }
+                              host::HostGuard& guard) {
+    host::CopyToHostString(value.chValue, cluster.chValue, guard, host::FieldName{"chValue"});
     cluster.nReserved[0] = value.nTail[2];
     cluster.nReserved[1] = value.nTail[3];
     cluster.nReserved[2] = 0;

@@ -10,10 +10,9 @@ namespace brisquel::gentl {
 
 // The value's text by the outbound rule, then the cluster's reserved words:
 // words 0 and 1 from the last 8 bytes of the record (264 to 271), words 2
-// and 3 zero. The record ends at 272; nothing past it is read. With a guard
-// the text goes by the guarded rule.
+// and 3 zero. The record ends at 272; nothing past it is read.
 void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValueCluster& cluster,
-                              host::HostGuard* guard = nullptr);
+                              host::HostGuard& guard);
 
 // Cluster to query, from 24 zero bytes: nMatchParam2 sits at 16 in the
 // query, behind the caller's pointer, not at 4 as in the cluster.

@@ -25,17 +25,6 @@ public:
         } while (value != 0);
         Append(digits + n);
     }
-    void AppendHex(uint64_t value) noexcept {
-        char digits[17];
-        std::size_t n = sizeof digits - 1;
-        digits[n] = '\0';
-        do {
-            digits[--n] = "0123456789ABCDEF"[value % 16];
-            value /= 16;
-        } while (value != 0);
-        Append("0x");
-        Append(digits + n);
-    }
     void AppendIndex(uint64_t index) noexcept {
         Append("[");
         AppendNumber(index);
@@ -50,15 +39,28 @@ private:
 
 unsigned long long Wide(uint64_t value) { return static_cast<unsigned long long>(value); }
 
-}  // namespace
-
-void HostGuard::TextSkipped(bool inbound, FieldName field, uint64_t length, std::size_t blockSize) noexcept {
-    Keep(Note{inbound ? Kind::Inbound : Kind::Outbound, parameter_, element_, field.name, field.index, length, 1,
-              blockSize});
+const char* EffectText(HostGuard::Effect effect) {
+    switch (effect) {
+    case HostGuard::Effect::ReadEmpty:
+        return "read as an empty text";
+    case HostGuard::Effect::LeftAsItWas:
+        return "left as it was";
+    case HostGuard::Effect::PaddingCut:
+        return "text written, zero bytes only up to the block's end";
+    case HostGuard::Effect::ElementsCut:
+        break;
+    }
+    return "no element written";
 }
 
-void HostGuard::CapacityCut(uint64_t count, std::size_t elementSize, std::size_t blockSize) noexcept {
-    Keep(Note{Kind::Array, parameter_, kNoElement, nullptr, -1, count, elementSize, blockSize});
+}  // namespace
+
+void HostGuard::TextChanged(Effect effect, FieldName field, uint64_t claimed, int64_t blockSize) noexcept {
+    Keep(Note{effect, parameter_, element_, field.name, field.index, claimed, 1, blockSize});
+}
+
+void HostGuard::CapacityCut(uint64_t claimed, std::size_t elementSize, int64_t blockSize) noexcept {
+    Keep(Note{Effect::ElementsCut, parameter_, kNoElement, nullptr, -1, claimed, elementSize, blockSize});
 }
 
 void HostGuard::Keep(const Note& note) noexcept {
@@ -88,34 +90,26 @@ void HostGuard::Report() const noexcept {
         more.AppendNumber(changes_ - 1);
         more.Append(changes_ > 2 ? " more changes in this call)" : " more change in this call)");
     }
-    const char* effect = n.kind == Kind::Inbound    ? "read as an empty text"
-                         : n.kind == Kind::Outbound ? "left as it was"
-                                                    : "";
-    if (n.kind != Kind::Array) {
-        if (n.claimed == kUnread) {
-            DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the length; %s%s\n",
-                           exportName_, where.text(), Wide(n.blockSize), effect, more.text());
-        } else {
-            DebugOutputLog(
-                "Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds "
-                "%llu; %s%s\n",
-                exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4), Wide(n.blockSize), effect,
-                more.text());
-        }
+    const bool isArray = n.fieldName == nullptr;
+    const char* effect = EffectText(isArray && n.claimed == kUnread ? Effect::ElementsCut : n.effect);
+    if (n.blockSize < 0) {
+        DebugOutputLog("Brisquel host guard: %s %s: the memory manager reports %lld bytes for the block; %s%s\n",
+                       exportName_, where.text(), static_cast<long long>(n.blockSize), effect, more.text());
     } else if (n.claimed == kUnread) {
-        DebugOutputLog(
-            "Brisquel host guard: %s %s: block of %llu bytes has no room for the count; no element "
-            "written%s\n",
-            exportName_, where.text(), Wide(n.blockSize), more.text());
+        DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the %s; %s%s\n", exportName_,
+                       where.text(), Wide(static_cast<uint64_t>(n.blockSize)), isArray ? "count" : "length", effect,
+                       more.text());
+    } else if (!isArray) {
+        DebugOutputLog("Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds %llu; %s%s\n",
+                       exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4),
+                       Wide(static_cast<uint64_t>(n.blockSize)), effect, more.text());
     } else {
-        // In hex too: a count whose upper half is filler shows it there.
-        Piece hex;
-        hex.AppendHex(n.claimed);
+        const uint64_t blockSize = static_cast<uint64_t>(n.blockSize);
         DebugOutputLog(
-            "Brisquel host guard: %s %s: count %llu (%s) of %llu-byte elements, the block holds %llu "
-            "bytes; %llu elements used%s\n",
-            exportName_, where.text(), Wide(n.claimed), hex.text(), Wide(n.unit), Wide(n.blockSize),
-            Wide((n.blockSize - 8) / n.unit), more.text());
+            "Brisquel host guard: %s %s: count %llu of %llu-byte elements, the block holds %llu bytes; %llu "
+            "elements used%s\n",
+            exportName_, where.text(), Wide(n.claimed), Wide(n.unit), Wide(blockSize), Wide((blockSize - 8) / n.unit),
+            more.text());
     }
 }
 

@@ -11,8 +11,10 @@
 namespace brisquel::host {
 namespace {
 
+constexpr const char* kName = "DSGetHandleSize";
+
 // The answer's place holder until the first call looks it up; never called.
-std::size_t NotLookedUp(const void* /*handle*/) { return 0; }
+int32_t NotLookedUp(const void* /*handle*/) { return 0; }
 
 // NotLookedUp until the first call; then DSGetHandleSize, or null when the
 // process has no memory manager. Relaxed is enough: every thread that looks
@@ -20,21 +22,48 @@ std::size_t NotLookedUp(const void* /*handle*/) { return 0; }
 // else this library wrote.
 std::atomic<HandleSizeFunction> gHandleSizeLookup{&NotLookedUp};
 
-HandleSizeFunction LookUp() noexcept {
-    constexpr const char* kName = "DSGetHandleSize";
 #if defined(_WIN32)
-    HMODULE module = GetModuleHandleA("lvrt.dll");
+HandleSizeFunction FoundIn(HMODULE module) noexcept {
     if (module == nullptr) {
-        module = GetModuleHandleA(nullptr);
+        return nullptr;
     }
     // Through the type that matches every function type, so that the cast
     // to the real signature says what it is.
     const auto found = reinterpret_cast<void (*)()>(GetProcAddress(module, kName));
     return reinterpret_cast<HandleSizeFunction>(found);
-#else
-    return reinterpret_cast<HandleSizeFunction>(dlsym(RTLD_DEFAULT, kName));
-#endif
 }
+
+// The modules that carry LabVIEW's memory manager, in the order the LabVIEW
+// interop libraries search them: the development system, the run-time
+// engine's two forms; then the executable, for a host of its own.
+HandleSizeFunction LookUp() noexcept {
+    for (const char* module : {"LabVIEW.exe", "lvffrt.dll", "lvrt.dll"}) {
+        if (HandleSizeFunction fn = FoundIn(GetModuleHandleA(module))) {
+            return fn;
+        }
+    }
+    return FoundIn(GetModuleHandleA(nullptr));
+}
+#else
+// The global scope holds the executable's exports and every library loaded
+// with RTLD_GLOBAL; LabVIEW's run-time library may also have been loaded
+// privately, so it is asked for by name when it is already there (nothing
+// is loaded here). Its reference is given back at once: the library stays
+// loaded as long as its loader keeps it, which for the run-time engine is
+// the life of the process.
+HandleSizeFunction LookUp() noexcept {
+    if (void* fn = dlsym(RTLD_DEFAULT, kName)) {
+        return reinterpret_cast<HandleSizeFunction>(fn);
+    }
+    void* runtime = dlopen("liblvrt.so", RTLD_LAZY | RTLD_NOLOAD);
+    if (runtime == nullptr) {
+        return nullptr;
+    }
+    void* fn = dlsym(runtime, kName);
+    dlclose(runtime);
+    return reinterpret_cast<HandleSizeFunction>(fn);
+}
+#endif
 
 }  // namespace
 

@@ -1,21 +1,31 @@
 // The host's memory manager, when the process has one. LabVIEW's exports
 // DSGetHandleSize: the size in bytes of the block a handle refers to. With
-// it the text rules and the array fill can hold the host's length and
-// capacity fields to the blocks they describe (host_guard.h).
+// it the text rules and the array fill hold the host's length and count
+// fields to the blocks they describe (host_guard.h).
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 namespace brisquel::host {
 
-using HandleSizeFunction = std::size_t (*)(const void* handle);
+// DSGetHandleSize as LabVIEW's older header declares it: `int32
+// DSGetHandleSize(UHandle)`. Its newer header says `size_t
+// DSGetHandleSize(const void*)`; both leave the size in the low 32 bits of
+// the return register, and no block an export takes comes near 2 GiB, so
+// reading an int32 is right under both. The upper half is whatever the
+// callee left there and is never read.
+//
+// LabVIEW's memory manager aborts on a handle it does not know: it is only
+// ever handed a handle that is not null and whose block is not null.
+using HandleSizeFunction = int32_t (*)(const void* handle);
 
 // DSGetHandleSize of this process, or null when it offers none. Looked up on
-// the first call and kept for the life of the process: on Windows in
-// lvrt.dll when that is loaded (a built LabVIEW application), otherwise in
-// the executable (the LabVIEW development system); elsewhere in the global
-// symbol scope. Two threads that race on the first call both look it up and
-// store the same answer.
+// the first call and kept for the life of the process. On Windows in the
+// module LabVIEW.exe (the development system), then lvffrt.dll, then
+// lvrt.dll (the run-time engine), then the process's executable (a host of
+// its own); on Linux in the global symbol scope, then in liblvrt.so when it
+// is already loaded. Two threads that race on the first call both look it
+// up and store the same answer.
 HandleSizeFunction MemoryManager() noexcept;
 
 // Replaces the looked-up answer, for programs that link the library's

@@ -25,10 +25,6 @@ using vantoro::DeviceInfo;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
 
-// LabVIEW's 32-bit count of three, followed by four bytes of filler that a
-// 64-bit reading takes as the upper half.
-constexpr uint64_t kLabVIEWCountOfThree = 0xABABABAB00000003u;
-
 void ExpectReport(const std::string& output, const std::string& line) {
     EXPECT_EQ(output, "Brisquel host guard: " + line + "\n");
 }
@@ -77,7 +73,7 @@ void SetText(char (&field)[N], const std::string& text) {
 // --------------------------------------------- counts larger than the block
 
 // Each list export with five entries from the library, into a host array
-// of three elements whose count bytes read 0xABABABAB00000003.
+// of three elements whose count claims more.
 struct ListCase {
     const char* name;
     std::size_t stride;
@@ -176,28 +172,67 @@ const ListCase kLists[] = {
      [](HostArray a, int32_t* n) { return BRQ_GIGE_IssueActionCommand(nullptr, &gCommand, n, a); }, ScriptAnswers},
 };
 
+// What the guard makes of an array of three elements whose count or block
+// size lies, for every list export; the whole line is compared. The block
+// really holds three elements; where it is said to hold a few bytes more,
+// the memory manager says so.
 TEST(HostGuard, CountBeyondTheBlockFillsWhatTheBlockHolds) {
+    struct Case {
+        const char* what;
+        int32_t dimSize;
+        std::size_t spare;  // bytes the memory manager adds to the block's size
+    };
+    const Case cases[] = {
+        {"count 5", 5, 0},
+        {"count 5, block with 4 spare bytes", 5, 4},
+        {"count 5, block with 7 spare bytes", 5, 7},
+        {"count of all ones", INT32_MAX, 0},
+    };
+    for (const ListCase& c : kLists) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + k.what);
+            vsim::ScriptScope script;
+            c.script();
+            HostList host(3, c.stride, c.firstSlot, c.slots, 64);
+            host.array.ClaimDimSize(k.dimSize);
+            const std::size_t blockSize = 8 + 3 * c.stride + k.spare;
+            host.array.block().ReportSize(blockSize);
+            const auto before = host.array.snapshot();
+            int32_t count = -1;
+            const std::string output =
+                brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(host.array.handle(), &count), 0u); });
+            EXPECT_EQ(count, 5) << "the library's full count";
+            EXPECT_EQ(host.array.dimSize(), k.dimSize) << "never written";
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_NE(std::memcmp(host.array.element(i), before.data() + 8 + i * c.stride, c.stride), 0)
+                    << "element " << i << " written";
+                EXPECT_NE(host.text(i, 0).text(), std::string(64, 'X')) << "element " << i << " got its text";
+            }
+            EXPECT_TRUE(host.intact());
+            ExpectReport(output, std::string(c.name) + " " + c.parameter + ": count " + std::to_string(k.dimSize) +
+                                     " of " + std::to_string(c.stride) + "-byte elements, the block holds " +
+                                     std::to_string(blockSize) + " bytes; 3 elements used");
+        }
+    }
+}
+
+// A memory manager whose answer is negative: nothing of that block is used,
+// whatever the count says, and the answer is reported as it came. Compared
+// as unsigned, the answer would be larger than any block.
+TEST(HostGuard, NegativeBlockSizeHoldsNothing) {
     for (const ListCase& c : kLists) {
         SCOPED_TRACE(c.name);
         vsim::ScriptScope script;
         c.script();
         HostList host(3, c.stride, c.firstSlot, c.slots, 64);
-        host.array.ClaimCapacity(kLabVIEWCountOfThree);
+        host.array.block().ReportSize(static_cast<std::size_t>(-8));
         const auto before = host.array.snapshot();
         int32_t count = -1;
         const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(host.array.handle(), &count), 0u); });
-        EXPECT_EQ(count, 5) << "the library's full count";
-        EXPECT_EQ(host.array.capacity(), kLabVIEWCountOfThree) << "never written";
-        for (std::size_t i = 0; i < 3; ++i) {
-            EXPECT_NE(std::memcmp(host.array.element(i), before.data() + 8 + i * c.stride, c.stride), 0)
-                << "element " << i << " written";
-            EXPECT_NE(host.text(i, 0).text(), std::string(64, 'X')) << "element " << i << " got its text";
-        }
-        EXPECT_TRUE(host.intact());
+        EXPECT_EQ(count, 5);
+        EXPECT_EQ(host.array.snapshot(), before);
         ExpectReport(output, std::string(c.name) + " " + c.parameter +
-                                 ": count 12370169552430956547 (0xABABABAB00000003) of " + std::to_string(c.stride) +
-                                 "-byte elements, the block holds " + std::to_string(8 + 3 * c.stride) +
-                                 " bytes; 3 elements used");
+                                 ": the memory manager reports -8 bytes for the block; no element written");
     }
 }
 
@@ -283,6 +318,119 @@ TEST(HostGuard, InboundStringLongerThanItsBlockArrivesEmpty) {
                  "7; read as an empty text (and 1 more change in this call)");
 }
 
+// Every export that reads a device cluster, in both layouts, and the GenTL
+// handle creation: a model name whose length its block does not hold
+// arrives empty and the line names the export and the field. The
+// information queries also write the cluster back: the same string then
+// takes the record's empty text, zero bytes only up to its block's end.
+TEST(HostGuard, EveryClusterExportHoldsItsTextsToTheirBlocks) {
+    struct Case {
+        const char* name;
+        uint32_t (*call)(HostDeviceCluster*, HostDeviceClusterNew*, HostGenTLDeviceCluster*);
+        bool writesBack;
+        const char* field;
+    };
+    static uint8_t multicast[16];
+    const Case cases[] = {
+        {"BRQ_CreateHandle", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+             BRQ_DeviceHandle out = nullptr;
+             return BRQ_CreateHandle(&out, c);
+         }, false, "chModelName"},
+        {"BRQ_CreateHandleNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+             BRQ_DeviceHandle out = nullptr;
+             return BRQ_CreateHandleNew(&out, c);
+         }, false, "chModelName"},
+        {"BRQ_CreateHandleWithoutLog", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+             BRQ_DeviceHandle out = nullptr;
+             return BRQ_CreateHandleWithoutLog(&out, c);
+         }, false, "chModelName"},
+        {"BRQ_CreateHandleWithoutLogNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+             BRQ_DeviceHandle out = nullptr;
+             return BRQ_CreateHandleWithoutLogNew(&out, c);
+         }, false, "chModelName"},
+        {"BRQ_IsDeviceAccessible", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+             return uint32_t{BRQ_IsDeviceAccessible(c, 1)};
+         }, false, "chModelName"},
+        {"BRQ_IsDeviceAccessibleNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+             return uint32_t{BRQ_IsDeviceAccessibleNew(c, 1)};
+         }, false, "chModelName"},
+        {"BRQ_GetDeviceInfo", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+             return BRQ_GetDeviceInfo(nullptr, c);
+         }, true, "chModelName"},
+        {"BRQ_GetDeviceInfoNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+             return BRQ_GetDeviceInfoNew(nullptr, c);
+         }, true, "chModelName"},
+        {"BRQ_GIGE_GetMulticastStatus", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+             return BRQ_GIGE_GetMulticastStatus(c, multicast);
+         }, false, "chModelName"},
+        {"BRQ_GIGE_GetMulticastStatusNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+             return BRQ_GIGE_GetMulticastStatusNew(c, multicast);
+         }, false, "chModelName"},
+        {"BRQ_CreateHandleByGenTL", [](HostDeviceCluster*, HostDeviceClusterNew*, HostGenTLDeviceCluster* c) {
+             BRQ_DeviceHandle out = nullptr;
+             return BRQ_CreateHandleByGenTL(&out, c);
+         }, false, "chDeviceText[1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hostsim::String manufacturer("Corvane");
+        hostsim::String model("CV-");
+        model.ClaimLength(20);
+        HostDeviceCluster classic;
+        std::memset(&classic, 0, sizeof classic);
+        classic.stHeader.nTLayerType = vantoro::kTransportGigE;
+        classic.stGigE.chManfacName = manufacturer.handle();
+        classic.stGigE.chModelName = model.handle();
+        HostDeviceClusterNew fresh;
+        std::memset(&fresh, 0, sizeof fresh);
+        fresh.stHeader.nTLayerType = vantoro::kTransportGigE;
+        fresh.stGigE.chManfacName = manufacturer.handle();
+        fresh.stGigE.chModelName = model.handle();
+        HostGenTLDeviceCluster genTL{};
+        genTL.chDeviceText[0] = manufacturer.handle();
+        genTL.chDeviceText[1] = model.handle();
+
+        vsim::ScriptScope script;
+        vsim::Push(vsim::Reply{});
+        const std::string output = brqtest::DebugOutputOf([&] { c.call(&classic, &fresh, &genTL); });
+        ASSERT_EQ(vsim::CallCount(), 1u);
+        const std::string record(reinterpret_cast<const char*>(vsim::CallAt(0).record), vsim::CallAt(0).recordSize);
+        EXPECT_NE(record.find("Corvane"), std::string::npos) << "the truthful text arrives";
+        EXPECT_EQ(record.find("CV-"), std::string::npos) << "the lying one does not";
+        EXPECT_EQ(manufacturer.text(), "Corvane");
+        EXPECT_EQ(model.length(), c.writesBack ? 0u : 20u);
+        if (c.writesBack) {
+            EXPECT_EQ(model.allocatedBytes(), std::string(3, '\0'));
+        }
+        ExpectReport(output, std::string(c.name) + " pDeviceCluster." + c.field +
+                                 ": length 20 needs a block of 24 bytes, the block holds 7; read as an empty text" +
+                                 (c.writesBack ? " (and 1 more change in this call)" : ""));
+    }
+}
+
+// A string re-used from an earlier call keeps a length shorter than its
+// block: the block holds the new, longer text, so it goes out, and the
+// length becomes the text's. Nothing is reported: the host's numbers are
+// true, only old.
+TEST(HostGuard, ReusedStringTakesALongerTextItsBlockHolds) {
+    vsim::ScriptScope script;
+    vsim::Reply reply;
+    const char value[] = "Corvane";
+    reply.patchOffset = 0;
+    reply.patchLength = sizeof value;
+    std::memcpy(reply.patch, value, sizeof value);
+    vsim::Push(reply);
+    hostsim::String text(16, 'X');
+    text.ClaimLength(3);
+    HostStringValueCluster cluster{};
+    cluster.chValue = text.handle();
+    const std::string output =
+        brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_GetStringValue(nullptr, "DeviceVendorName", &cluster), 0u); });
+    EXPECT_EQ(text.length(), 7u);
+    EXPECT_EQ(text.allocatedBytes(), "Corvane" + std::string(9, 'X'));
+    EXPECT_EQ(output, "");
+}
+
 // The GenTL interface cluster that BRQ_EnumDevicesByGenTL reads, then the
 // device list it fills: the report names the first parameter the guard
 // changed, and the call changes one line's worth.
@@ -294,7 +442,7 @@ TEST(HostGuard, ReportNamesTheParameterOfTheFirstChange) {
     vsim::ScriptScope script;
     ScriptGenTLDevices();
     HostList host(3, sizeof(HostGenTLDeviceCluster), 0, 9, 64);
-    host.array.ClaimCapacity(kLabVIEWCountOfThree);
+    host.array.ClaimDimSize(5);
     int32_t count = -1;
     const std::string output =
         brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in, &count, host.array.handle()), 0u); });

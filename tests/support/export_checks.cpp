@@ -71,7 +71,7 @@ std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
     if (s.arrayStrings[firstType4]->text() != Type4Text(0)) {
         return "first type-4 text of element 1";
     }
-    return Expect(s.array->capacity() == kArrayCapacity && s.array->guardIntact(), "array block");
+    return Expect(s.array->dimSize() == kArrayCapacity && s.array->guardIntact(), "array block");
 }
 
 // ------------------------------------------------------- one-cluster exports

@@ -7,7 +7,7 @@ namespace brq {
 
 void ApplyMemoryManager(hostsim::Block& block, const HostSizes& sizes) {
     if (!sizes.memoryManager) {
-        block.ReportSize(SIZE_MAX);
+        block.ReportSize(INT32_MAX);
     }
 }
 

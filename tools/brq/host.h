@@ -66,6 +66,8 @@ public:
         ApplyMemoryManager(this->block(), sizes);
     }
     explicit HostArrayOf(const HostSizes& sizes) : HostArrayOf(sizes.capacity, sizes) {}
+    // The elements the host allocated, which its dimSize says.
+    uint64_t capacity() const { return this->allocatedCapacity(); }
 };
 
 }  // namespace brq

@@ -4,11 +4,12 @@
 // here, so that every one of them hands Brisquel the same shapes.
 //
 // A block either comes from the heap at its exact size (an address
-// sanitizer sees a stray byte) or ends at a page that may not be touched
-// (a stray read or write faults at once, sanitizer or not). Either way a
-// 16-byte header before the block holds what the memory manager reports
-// for it, as LabVIEW's memory manager keeps a block's size beside it; a
-// test may make that answer a lie.
+// sanitizer sees a stray byte) or ends exactly at a page that may not be
+// touched (a stray read or write faults at once, sanitizer or not; such a
+// block starts wherever its size puts it, so a string block may start at
+// any address). Either way a 16-byte header before the block holds what the
+// memory manager reports for it, as LabVIEW's memory manager keeps a
+// block's size beside it; a test may make that answer a lie, or negative.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,7 @@ namespace hostsim {
 
 enum class Placement {
     Heap,    // exact size on the heap
-    Fenced,  // the block's last byte is followed by a no-access page
+    Fenced,  // the block's last byte is followed directly by a no-access page
 };
 
 // One block of host memory. Move-only; freed with its owner.
@@ -42,13 +43,14 @@ public:
     std::size_t size() const { return size_; }
     Placement placement() const { return placement_; }
 
-    // What the memory manager answers for this block from now on.
+    // What the memory manager answers for this block from now on: a size
+    // in bytes, of which a caller that reads LabVIEW's declaration takes the
+    // low 32 bits as a signed value.
     void ReportSize(std::size_t reported);
     std::size_t reportedSize() const;
 
-    // A fenced block starts 8-byte aligned, as the host aligns its blocks,
-    // so up to 7 bytes may lie between its end and the fence; they hold a
-    // pattern that a stray write changes.
+    // The header before the block is as this library wrote it: a write that
+    // ran backwards out of the block changes it.
     bool intact() const;
 
 private:
@@ -65,9 +67,14 @@ private:
 std::size_t PageSize();
 
 // What the memory manager answers for the block that `handle` (a string or
-// array handle) refers to: what DSGetHandleSize returns. The block must have
-// come from this library.
+// array handle) refers to. The block must have come from this library: like
+// LabVIEW's memory manager, it aborts the process on a null handle, a null
+// block or a block it does not know.
 std::size_t HandleSize(const void* handle);
+
+// The same answer as LabVIEW's older header declares DSGetHandleSize: an
+// int32, the low 32 bits of HandleSize.
+int32_t HandleSize32(const void* handle);
 
 // A LabVIEW string handle: a 32-bit length, then that many text bytes.
 class String {
@@ -97,7 +104,13 @@ private:
     uint32_t allocated_ = 0;
 };
 
-// A LabVIEW array handle: 8 count bytes, then the elements from byte 8.
+// LabVIEW leaves the four bytes between an array's count and its first
+// 8-byte-aligned element unset; host_sim fills them with this, so that code
+// that reads them sees something other than zero.
+inline constexpr uint32_t kUnsetPadding = 0xABABABABu;
+
+// A LabVIEW array handle: a 32-bit element count (dimSize), four bytes of
+// padding that LabVIEW does not set, then the elements from byte 8.
 class Array {
 public:
     Array(uint64_t capacity, std::size_t stride, uint8_t fill = 0, Placement placement = Placement::Fenced);
@@ -106,10 +119,11 @@ public:
 
     HostArray handle() { return &blockPointer_; }
     // The count field as it is now.
-    uint64_t capacity() const;
-    // Makes the count field say something other than what was allocated,
-    // e.g. 0xABABABAB00000003 over a block of three elements.
-    void ClaimCapacity(uint64_t claimed);
+    int32_t dimSize() const;
+    // Makes the count field say something other than what was allocated.
+    void ClaimDimSize(int32_t claimed);
+    // The padding bytes after the count, as one 32-bit value.
+    void SetPadding(uint32_t padding);
     uint64_t allocatedCapacity() const { return allocated_; }
     std::size_t stride() const { return stride_; }
     uint8_t* element(std::size_t i) { return block_.data() + 8 + i * stride_; }
