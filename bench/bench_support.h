@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brisquel.h"
+#include "camera_api/vantoro.h"
 #include "host_sim/host_memory.h"
 #include "vantoro_sim/control.h"
 
@@ -74,6 +75,26 @@ public:
     Scripted(const Scripted&) = delete;
     Scripted& operator=(const Scripted&) = delete;
 };
+
+// `count` GigE cameras with texts of realistic lengths.
+inline std::vector<vantoro::DeviceInfo> GigECameras(std::size_t count) {
+    std::vector<vantoro::DeviceInfo> cameras(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        vantoro::DeviceInfo& r = cameras[i];
+        std::memset(&r, 0, sizeof r);
+        r.stHeader.nMacAddrLow = static_cast<uint32_t>(0x51A00000u + i);
+        r.stHeader.nTLayerType = vantoro::kTransportGigE;
+        auto& g = r.stSpecialInfo.stGigEInfo;
+        g.nCurrentIp = static_cast<uint32_t>(0xC0A80100u + i);
+        Text(g.chManfacName, "Corvane Imaging");
+        Text(g.chModelName, "CV-G12-1200M");
+        Text(g.chDeviceVersion, "V2.4.1 build 1187");
+        Text(g.chManufacturerSpecificInfo, "GigE Vision area-scan camera, mono");
+        Text(g.chSerialNumber, "CVG12A" + std::to_string(1000 + i));
+        Text(g.chUserDefinedName, "line-" + std::to_string(i));
+    }
+    return cameras;
+}
 
 // A reply whose list holds every entry of `entries`.
 template <typename Entry>

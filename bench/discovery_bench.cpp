@@ -20,7 +20,6 @@ using brqbench::HostList;
 using brqbench::HostTexts;
 using brqbench::ListOf;
 using brqbench::Scripted;
-using brqbench::Text;
 
 using vantoro::DeviceInfo;
 using vantoro::DeviceInfoList;
@@ -28,24 +27,7 @@ using vantoro::DeviceInfoList;
 constexpr std::size_t kDevices = 256;
 
 // 256 GigE cameras with texts of realistic lengths.
-std::vector<DeviceInfo> Cameras() {
-    std::vector<DeviceInfo> cameras(kDevices);
-    for (std::size_t i = 0; i < kDevices; ++i) {
-        DeviceInfo& r = cameras[i];
-        std::memset(&r, 0, sizeof r);
-        r.stHeader.nMacAddrLow = static_cast<uint32_t>(0x51A00000u + i);
-        r.stHeader.nTLayerType = vantoro::kTransportGigE;
-        auto& g = r.stSpecialInfo.stGigEInfo;
-        g.nCurrentIp = static_cast<uint32_t>(0xC0A80100u + i);
-        Text(g.chManfacName, "Corvane Imaging");
-        Text(g.chModelName, "CV-G12-1200M");
-        Text(g.chDeviceVersion, "V2.4.1 build 1187");
-        Text(g.chManufacturerSpecificInfo, "GigE Vision area-scan camera, mono");
-        Text(g.chSerialNumber, "CVG12A" + std::to_string(1000 + i));
-        Text(g.chUserDefinedName, "line-" + std::to_string(i));
-    }
-    return cameras;
-}
+std::vector<DeviceInfo> Cameras() { return brqbench::GigECameras(kDevices); }
 
 // The host's New array: 256 elements, each with a 64-byte string in every
 // text slot of both shapes (48 to 112).

@@ -3,10 +3,10 @@
 # the native and MinGW-w64 toolchains, Wine for the Windows tests,
 # GoogleTest sources, Google Benchmark, libyuv (the packing's speed
 # reference), the libraries brq is built on (CLI11, nlohmann-json, stb),
-# clang 14 with its sanitizer and libFuzzer runtimes, and the static
-# checkers. Prints one line per step; apt-get's output goes to
-# build/setup.log and is shown only when a step fails. Does nothing when
-# everything is there.
+# clang 14 with its sanitizer and libFuzzer runtimes, the static
+# checkers, and valgrind (scripts/call_cost.sh). Prints one line per step;
+# apt-get's output goes to build/setup.log and is shown only when a step
+# fails. Does nothing when everything is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
@@ -18,6 +18,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev libyuv-dev
     libcli11-dev nlohmann-json3-dev libstb-dev
     clang-14 libclang-rt-14-dev llvm-14 clang-tidy-14 clang-tidy clang-format-14 cppcheck
+    valgrind
 )
 
 missing=()
