@@ -23,8 +23,8 @@ struct Header {
     uint64_t mark;
     uint64_t reported;
 };
-static_assert(sizeof(Header) == 16);
-constexpr uint64_t kMark = 0x4B4C4248'4D53484Full;
+static_assert(sizeof(Header) == kBlockHeaderBytes);
+constexpr uint64_t kMark = kBlockMark;
 
 // A fenced block starts wherever its size puts it, so its header and its
 // fields are read and written as bytes.

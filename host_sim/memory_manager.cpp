@@ -6,48 +6,66 @@
 // (UHandle)`: the size in the low half of the return register and, in the
 // upper half, whatever the callee left there. This one leaves a pattern
 // there on purpose, so that a caller that reads the answer as 64 bits sees
-// a size of gigabytes and fails its tests. The size itself comes from
-// HandleSize32; the few instructions below only dirty the upper half.
+// a size of gigabytes and fails its tests. Like LabVIEW's, it aborts the
+// process on a handle it does not know (null, a null block, or a block
+// without host_sim's mark before it). It is a few instructions, as a real
+// memory manager's look-up is, so that what it costs does not hide what the
+// library costs around it: it reads the block header that host_sim keeps
+// before every block (the mark at -16, the reported size at -8).
 #include <cstdint>
+#include <cstdlib>
 
 #include "host_sim/host_memory.h"
 
-extern "C" int32_t hostsim_DSGetHandleSize32(const void* handle) { return hostsim::HandleSize32(handle); }
+static_assert(hostsim::kBlockHeaderBytes == 16 && hostsim::kBlockMark == 0x4B4C42484D53484Full,
+              "the query below reads the header at these offsets and this mark");
+
+extern "C" [[noreturn]] void hostsim_UnknownHandle() { std::abort(); }
 
 #if defined(_WIN32)
-// Windows x64: 32 bytes of shadow space for the callee, and 8 more to keep
-// the stack 16-byte aligned at the call. The export directive is what
-// __declspec(dllexport) would have emitted.
+// Windows x64: the handle arrives in rcx.
 asm(R"(
     .text
     .globl DSGetHandleSize
     .def DSGetHandleSize; .scl 2; .type 32; .endef
 DSGetHandleSize:
-    subq $40, %rsp
-    call hostsim_DSGetHandleSize32
-    addq $40, %rsp
-    movl %eax, %eax
-    movabsq $0x5A5A5A5A00000000, %rcx
-    orq %rcx, %rax
+    testq %rcx, %rcx
+    jz 1f
+    movq (%rcx), %rax
+    testq %rax, %rax
+    jz 1f
+    movabsq $0x4B4C42484D53484F, %rdx
+    cmpq %rdx, -16(%rax)
+    jne 1f
+    movl -8(%rax), %eax
+    movabsq $0x5A5A5A5A00000000, %rdx
+    orq %rdx, %rax
     ret
+1:  jmp hostsim_UnknownHandle
     .section .drectve
     .ascii " -export:DSGetHandleSize"
     .text
 )");
 #else
-// System V x86-64: 8 bytes to keep the stack 16-byte aligned at the call.
+// System V x86-64: the handle arrives in rdi.
 asm(R"(
     .text
     .globl DSGetHandleSize
     .type DSGetHandleSize, @function
 DSGetHandleSize:
-    subq $8, %rsp
-    call hostsim_DSGetHandleSize32@PLT
-    addq $8, %rsp
-    movl %eax, %eax
-    movabsq $0x5A5A5A5A00000000, %rcx
-    orq %rcx, %rax
+    testq %rdi, %rdi
+    jz 1f
+    movq (%rdi), %rax
+    testq %rax, %rax
+    jz 1f
+    movabsq $0x4B4C42484D53484F, %rdx
+    cmpq %rdx, -16(%rax)
+    jne 1f
+    movl -8(%rax), %eax
+    movabsq $0x5A5A5A5A00000000, %rdx
+    orq %rdx, %rax
     ret
+1:  jmp hostsim_UnknownHandle@PLT
     .size DSGetHandleSize, .-DSGetHandleSize
 )");
 #endif

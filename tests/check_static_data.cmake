@@ -12,7 +12,7 @@ set(allowed
     "brisquel::image::\\(anonymous namespace\\)::gCpuLevels"
     "brisquel::image::\\(anonymous namespace\\)::gStreamingThresholdPlusOne"
     "brisquel::image::\\(anonymous namespace\\)::gPackKernel"
-    "brisquel::host::\\(anonymous namespace\\)::gHandleSizeLookup")
+    "brisquel::host::gHandleSizeLookup")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
 if(NOT objects)

@@ -65,11 +65,11 @@ public:
 
     bool hasMemoryManager() const noexcept { return blockSize_ != nullptr; }
 
-    // The bytes the block behind a handle holds: the memory manager's answer
-    // (negative when it says so), or kUnbounded without one. `handle` and
-    // the block it points to are never null: the manager would abort.
-    static constexpr int64_t kUnbounded = INT64_MAX;
-    int64_t Room(const void* handle) const noexcept { return blockSize_ != nullptr ? blockSize_(handle) : kUnbounded; }
+    // The bytes the block behind a handle holds, as the memory manager
+    // answers (negative when it says so); only with a memory manager. The
+    // handle and the block it points to are never null: the manager would
+    // abort.
+    int32_t BlockSize(const void* handle) const noexcept { return blockSize_(handle); }
 
     // What the guard changed, reported after the call. `claimed` is the
     // length or count field, or kUnread when the block had no room for it.

@@ -35,7 +35,7 @@ inline unsigned char* TextOf(HostStringBlock* block) noexcept {
     return reinterpret_cast<unsigned char*>(block) + offsetof(HostStringBlock, str);
 }
 
-inline constexpr int64_t kLengthBytes = offsetof(HostStringBlock, str);
+inline constexpr int32_t kLengthBytes = offsetof(HostStringBlock, str);
 
 inline uint32_t LengthOf(const HostStringBlock* block) noexcept {
     uint32_t length;
@@ -49,12 +49,44 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
     return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
 }
 
+
+
 // Inbound rule: fills a zero-filled field of N bytes from a host string.
 // A text of N bytes or more is not cut to fit: the field stays empty. The
 // text ends early at an embedded zero byte. An empty string, a block without
 // room for its length or a length its block does not hold reads as an empty
-// text; the guard reports the last two.
-void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize, HostGuard& guard, FieldName name);
+// text; the guard reports the last two. Defined here, as the outbound rule
+// is, because it runs for every text of a cluster: inlined, it costs no
+// call of its own.
+inline void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize, HostGuard& guard, FieldName name) {
+    HostStringBlock* block = BlockOf(hString);
+    if (block == nullptr) {
+        return;
+    }
+    // What the block holds after its length field: unbounded without a
+    // memory manager.
+    uint64_t textRoom = UINT64_MAX;
+    if (guard.hasMemoryManager()) {
+        const int32_t blockSize = guard.BlockSize(hString);
+        if (blockSize < kLengthBytes) {
+            guard.TextChanged(HostGuard::Effect::ReadEmpty, name, HostGuard::kUnread, blockSize);
+            return;
+        }
+        textRoom = static_cast<uint64_t>(blockSize - kLengthBytes);
+    }
+    const uint32_t length = LengthOf(block);
+    if (length >= fieldSize) {
+        return;  // never cut to fit: the library gets an empty field
+    }
+    if (length > textRoom) {
+        guard.TextChanged(HostGuard::Effect::ReadEmpty, name, length, static_cast<int64_t>(textRoom + kLengthBytes));
+        return;
+    }
+    // The host text ends at its length or at an embedded zero byte, as a
+    // field's text does at its size.
+    const char* text = reinterpret_cast<const char*>(TextOf(block));
+    std::memcpy(field, text, FieldTextLength(text, length));
+}
 
 // Outbound rule: moves the text of a field (the bytes before its first zero,
 // or all N) into a host string the host sized beforehand. The room for the
@@ -71,24 +103,31 @@ inline void CopyToHostString(const char* field, std::size_t fieldSize, HostStrin
     if (block == nullptr) {
         return;
     }
-    const int64_t blockSize = guard.Room(hString);
-    if (blockSize < kLengthBytes) {
-        guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, HostGuard::kUnread, blockSize);
-        return;
+    // The room: the block's, less its length field, with a memory manager;
+    // unbounded without one, where the host's length alone decides.
+    uint64_t blockRoom = UINT64_MAX;
+    const bool measured = guard.hasMemoryManager();
+    if (measured) {
+        const int32_t blockSize = guard.BlockSize(hString);
+        if (blockSize < kLengthBytes) {
+            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, HostGuard::kUnread, blockSize);
+            return;
+        }
+        blockRoom = static_cast<uint64_t>(blockSize - kLengthBytes);
     }
-    const uint64_t blockRoom = static_cast<uint64_t>(blockSize - kLengthBytes);
     const uint32_t length = LengthOf(block);
     const std::size_t textLength = FieldTextLength(field, fieldSize);
-    const uint64_t room = guard.hasMemoryManager() ? blockRoom : length;
-    if (textLength > room) {
+    if (textLength > (measured ? blockRoom : length)) {
         if (textLength <= length) {  // the host's length alone would have let it run past the block
-            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length, blockSize);
+            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length,
+                              static_cast<int64_t>(blockRoom + kLengthBytes));
         }
         return;
     }
-    const uint64_t padEnd = std::min<uint64_t>(length, blockRoom);
-    if (padEnd < length) {
-        guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, blockSize);
+    uint64_t padEnd = length;
+    if (length > blockRoom) {
+        padEnd = blockRoom;
+        guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, static_cast<int64_t>(blockRoom + kLengthBytes));
     }
     unsigned char* text = TextOf(block);
     std::memcpy(text, field, textLength);
@@ -154,18 +193,23 @@ struct HostCapacity {
 
 template <typename Element>
 HostCapacity CapacityOf(const HostArrayView& array, HostGuard& guard) noexcept {
-    constexpr int64_t kCountBytes = offsetof(HostArrayBlock, elements);
+    constexpr int32_t kCountBytes = offsetof(HostArrayBlock, elements);
     if (array.empty()) {
         return {0, 0, 0};
     }
-    const int64_t blockSize = guard.Room(array.handle());
-    if (blockSize < kCountBytes) {
-        guard.CapacityCut(HostGuard::kUnread, sizeof(Element), blockSize);
-        return {0, 0, blockSize};
+    // What the block holds: unbounded without a memory manager.
+    uint64_t holds = UINT64_MAX;
+    int32_t blockSize = 0;
+    if (guard.hasMemoryManager()) {
+        blockSize = guard.BlockSize(array.handle());
+        if (blockSize < kCountBytes) {
+            guard.CapacityCut(HostGuard::kUnread, sizeof(Element), blockSize);
+            return {0, 0, blockSize};
+        }
+        holds = static_cast<uint64_t>(blockSize - kCountBytes) / sizeof(Element);
     }
     const int32_t dimSize = array.dimSize();
     const uint64_t claimed = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
-    const uint64_t holds = static_cast<uint64_t>(blockSize - kCountBytes) / sizeof(Element);
     return {claimed, std::min(claimed, holds), blockSize};
 }
 

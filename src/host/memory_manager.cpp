@@ -13,15 +13,6 @@ namespace {
 
 constexpr const char* kName = "DSGetHandleSize";
 
-// The answer's place holder until the first call looks it up; never called.
-int32_t NotLookedUp(const void* /*handle*/) { return 0; }
-
-// NotLookedUp until the first call; then DSGetHandleSize, or null when the
-// process has no memory manager. Relaxed is enough: every thread that looks
-// it up stores the same value, and the function it names depends on nothing
-// else this library wrote.
-std::atomic<HandleSizeFunction> gHandleSizeLookup{&NotLookedUp};
-
 #if defined(_WIN32)
 HandleSizeFunction FoundIn(HMODULE module) noexcept {
     if (module == nullptr) {
@@ -67,13 +58,14 @@ HandleSizeFunction LookUp() noexcept {
 
 }  // namespace
 
-HandleSizeFunction MemoryManager() noexcept {
-    HandleSizeFunction known = gHandleSizeLookup.load(std::memory_order_relaxed);
-    if (known == &NotLookedUp) {
-        known = LookUp();
-        gHandleSizeLookup.store(known, std::memory_order_relaxed);
-    }
-    return known;
+int32_t NotLookedUp(const void* /*handle*/) noexcept { return 0; }
+
+std::atomic<HandleSizeFunction> gHandleSizeLookup{&NotLookedUp};
+
+HandleSizeFunction LookUpMemoryManager() noexcept {
+    const HandleSizeFunction found = LookUp();
+    gHandleSizeLookup.store(found, std::memory_order_relaxed);
+    return found;
 }
 
 void UseMemoryManagerForTesting(HandleSizeFunction fn) noexcept {

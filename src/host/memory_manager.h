@@ -4,6 +4,7 @@
 // fields to the blocks they describe (host_guard.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace brisquel::host {
@@ -19,14 +20,30 @@ namespace brisquel::host {
 // ever handed a handle that is not null and whose block is not null.
 using HandleSizeFunction = int32_t (*)(const void* handle);
 
+// The answer's place holder until the first call looks it up; never called.
+int32_t NotLookedUp(const void* handle) noexcept;
+
+// NotLookedUp until the first call; then DSGetHandleSize, or null when the
+// process has no memory manager. Relaxed is enough: every thread that looks
+// it up stores the same value, and the function it names depends on nothing
+// else this library wrote.
+extern std::atomic<HandleSizeFunction> gHandleSizeLookup;
+
+// Looks DSGetHandleSize up and keeps the answer.
+HandleSizeFunction LookUpMemoryManager() noexcept;
+
 // DSGetHandleSize of this process, or null when it offers none. Looked up on
 // the first call and kept for the life of the process. On Windows in the
 // module LabVIEW.exe (the development system), then lvffrt.dll, then
 // lvrt.dll (the run-time engine), then the process's executable (a host of
 // its own); on Linux in the global symbol scope, then in liblvrt.so when it
 // is already loaded. Two threads that race on the first call both look it
-// up and store the same answer.
-HandleSizeFunction MemoryManager() noexcept;
+// up and store the same answer. Every export asks, so the kept answer is
+// read here, inline.
+inline HandleSizeFunction MemoryManager() noexcept {
+    const HandleSizeFunction known = gHandleSizeLookup.load(std::memory_order_relaxed);
+    return known != &NotLookedUp ? known : LookUpMemoryManager();
+}
 
 // Replaces the looked-up answer, for programs that link the library's
 // objects statically and play the host themselves; null = no memory

@@ -63,6 +63,11 @@ private:
     std::size_t mappingBytes_ = 0;
 };
 
+// The 16 bytes before every block: kBlockMark, then the size the memory
+// manager reports for the block, each as 64 bits.
+inline constexpr std::size_t kBlockHeaderBytes = 16;
+inline constexpr uint64_t kBlockMark = 0x4B4C4248'4D53484Full;
+
 // The system's page size: the unit of a fence.
 std::size_t PageSize();
 
