@@ -2,10 +2,11 @@
 // interface, a handle for one of them, GigE action commands, and two
 // queries on an open device.
 //
-// Besides the cluster each export marks, a null count pointer or array
-// handle (or block) would have the host's memory written through null; all
-// of them are refused before the library is called. Every other pointer
-// goes to the library as the host passed it.
+// Besides the cluster each export marks, a null count pointer would have the
+// host's integer written through null: it is refused before the library is
+// called. An empty array (a null handle or block) gets no element and the
+// call goes ahead. Every other pointer goes to the library as the host
+// passed it.
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "exports/list_frame.h"

@@ -13,7 +13,10 @@ namespace {
 
 using vantoro::DeviceInfo;
 
-constexpr std::size_t kArrayCapacity = 2;
+constexpr int32_t kArrayCapacity = 2;
+
+// Set once, before any thread starts.
+bool gLyingHost = false;
 constexpr std::size_t kSlotsPerElement = 9;  // 48, 56, ..., 112
 constexpr uint32_t kRgbWidth = 37;           // every kernel's rounds and tails
 constexpr uint32_t kRgbHeight = 3;
@@ -71,7 +74,8 @@ std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
     if (s.arrayStrings[firstType4]->text() != Type4Text(0)) {
         return "first type-4 text of element 1";
     }
-    return Expect(s.array->dimSize() == kArrayCapacity && s.array->guardIntact(), "array block");
+    const int32_t dimSize = PlaysALyingHost() ? kArrayCapacity + 1 : kArrayCapacity;
+    return Expect(s.array->dimSize() == dimSize && s.array->guardIntact(), "array block");
 }
 
 // ------------------------------------------------------- one-cluster exports
@@ -340,6 +344,9 @@ std::string Scene::Serial() const { return "SN" + Hex(seed); }
 std::string Scene::Model() const { return "model " + Hex(seed * 2654435761u); }
 std::string Scene::Text(int k) const { return std::to_string(k) + "." + std::to_string(seed % 1000); }
 
+void PlayALyingHost() { gLyingHost = true; }
+bool PlaysALyingHost() { return gLyingHost; }
+
 void Scene::Reset() {
     array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);
     arrayStrings.clear();
@@ -371,6 +378,10 @@ void Scene::Reset() {
     for (int i = 0; i < 6; ++i) {
         *classicSlots[i] = i == 1 ? modelName->handle() : clusterStrings[static_cast<std::size_t>(i)]->handle();
         *freshSlots[i] = *classicSlots[i];
+    }
+    if (gLyingHost) {
+        array->ClaimDimSize(kArrayCapacity + 1);
+        clusterStrings[5]->ClaimLength(clusterStrings[5]->allocatedLength() + 4);
     }
     handle = nullptr;
     std::memset(multicast, 0, sizeof multicast);

@@ -99,4 +99,13 @@ struct ExportCheck {
 // All 32 exports, in the order of their names.
 const std::vector<ExportCheck>& ExportChecks();
 
+// From now on every scene is a host whose numbers lie where the checks do
+// not look: each array's count claims one element more than its block
+// holds, and the device clusters' user-defined name claims more bytes than
+// its block holds. Only for a process with a memory manager: the guard then
+// holds the calls to the blocks and reports them, and every check passes as
+// before. Without one the calls would run past the blocks.
+void PlayALyingHost();
+bool PlaysALyingHost();
+
 }  // namespace brqtest
