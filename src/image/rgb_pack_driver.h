@@ -1,0 +1,148 @@
+// The part of a SIMD packing kernel that does not depend on its instruction
+// set: the alignment head, the choice between cached and streaming stores,
+// the interleaved streams, whole rounds and the tail. Each kernel file
+// supplies only its rows, as a type `Rows` with:
+//
+//   static constexpr unsigned kRoundPixels;
+//       pixels packed by one round.
+//   static constexpr unsigned kStoreBytes;
+//       the width of the kernel's widest store; a destination brought to
+//       this alignment lets every store be a streaming one.
+//   using GroupPixels = std::integer_sequence<unsigned, ...>;
+//       the group widths of the tail, widest first.
+//   Rows();
+//       loads the shuffle masks, once per call of the kernel.
+//   template <bool kStream> void Round(const std::uint8_t* s, std::uint8_t* d) const;
+//       packs kRoundPixels pixels; reads only their 3 * kRoundPixels source
+//       bytes and stores (streaming ones if kStream) only their destination
+//       bytes, which for streaming start on a kStoreBytes boundary.
+//   template <unsigned kPixels> void Group(const std::uint8_t* s, std::uint8_t* d) const;
+//       packs kPixels pixels with unaligned ordinary stores; may read up to
+//       kGroupOverread bytes beyond their 3 * kPixels source bytes.
+//
+// Included only by the kernel files, each built with its own
+// instruction-set flags. Every function here is a template over `Rows`, and
+// each kernel file defines its `Rows` in an anonymous namespace, so every
+// instantiation has internal linkage: each object keeps its own copy, built
+// for its own instruction set. Were anything here an ordinary inline
+// function (or a template instantiated with a type of external linkage),
+// the SSSE3 and AVX2 objects would both define it as a weak symbol and the
+// linker would keep one of them for both, possibly the AVX2-encoded one for
+// a CPU without AVX2.
+#pragma once
+
+#include <xmmintrin.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "rgb_pack.h"
+
+namespace brisquel::image {
+
+// The most a tail group's loads may reach past the group's own source
+// bytes: a 16-byte load of which only 12 bytes (four pixels) are used.
+constexpr unsigned kGroupOverread = 4;
+
+// Packs whole rounds front to back; returns the pixels left over.
+template <class Rows, bool kStream>
+std::uint64_t PackRounds(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
+    const std::uint8_t* s = src;
+    std::uint8_t* d = dst;
+    for (; pixels >= Rows::kRoundPixels; pixels -= Rows::kRoundPixels) {
+        rows.template Round<kStream>(s, d);
+        s += 3 * Rows::kRoundPixels;
+        d += 4 * Rows::kRoundPixels;
+    }
+    src = s;
+    dst = d;
+    return pixels;
+}
+
+// Cuts the run into kStreams equal parts of whole rounds and packs them in
+// lockstep, one round of each part in turn; returns the pixels left over
+// after the last part. Each pixel is still read and written once. Four
+// independent streams keep more cache misses in flight than one: on frames
+// that fit the last-level cache but not L2 this measured 10-15% faster, and
+// no slower on small ones. Streaming stores gain nothing from it (they
+// measured slower with several streams), so only cached stores take it.
+template <class Rows>
+std::uint64_t PackRoundsInterleaved(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst,
+                                    std::uint64_t pixels) {
+    constexpr unsigned kStreams = 4;
+    const std::uint64_t rounds = pixels / (Rows::kRoundPixels * kStreams);
+    const std::uint64_t src_part = 3 * Rows::kRoundPixels * rounds;
+    const std::uint64_t dst_part = 4 * Rows::kRoundPixels * rounds;
+    const std::uint8_t* s = src;
+    std::uint8_t* d = dst;
+    for (std::uint64_t r = 0; r < rounds; ++r) {
+        for (unsigned k = 0; k < kStreams; ++k) {
+            rows.template Round<false>(s + k * src_part, d + k * dst_part);
+        }
+        s += 3 * Rows::kRoundPixels;
+        d += 4 * Rows::kRoundPixels;
+    }
+    src += kStreams * src_part;
+    dst += kStreams * dst_part;
+    return pixels - kStreams * Rows::kRoundPixels * rounds;
+}
+
+// Groups of kPixels while the group's loads stay inside the source: its
+// 3 * kPixels bytes plus the overread must not pass the end.
+template <class Rows, unsigned kPixels>
+std::uint64_t PackGroups(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
+    constexpr unsigned kSlackPixels = (kGroupOverread + 2) / 3;
+    for (; pixels >= kPixels + kSlackPixels; pixels -= kPixels) {
+        rows.template Group<kPixels>(src, dst);
+        src += 3 * kPixels;
+        dst += 4 * kPixels;
+    }
+    return pixels;
+}
+
+// The tail after the rounds: each group width of Rows in turn, widest first,
+// then the reference loop for the last few pixels.
+template <class Rows, unsigned... kWidths>
+void PackTail(const Rows& rows, const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pixels,
+              std::integer_sequence<unsigned, kWidths...> /*widths*/) {
+    ((pixels = PackGroups<Rows, kWidths>(rows, src, dst, pixels)), ...);
+    PackRgb24Plain(src, dst, pixels, StoreMode::kCached);
+}
+
+// A whole kernel: what PackKernel promises, for any pointers and count.
+template <class Rows>
+void PackRgb24With(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pixels, StoreMode mode) {
+    static_assert(Rows::kStoreBytes % 4 == 0, "a store holds whole values");
+    const Rows rows;
+    // A destination on a value boundary is first brought to a boundary of
+    // the widest store with a few plain pixels: then no store splits a
+    // cache line, and streaming stores, which need that alignment, become
+    // possible. A destination that is not even 4-byte aligned never gets
+    // there; it keeps unaligned ordinary stores whatever mode was asked for.
+    const auto dst_addr = reinterpret_cast<std::uintptr_t>(dst);
+    bool stream = false;
+    if ((dst_addr & 3u) == 0) {
+        constexpr std::uintptr_t kAlignMask = Rows::kStoreBytes - 1;
+        std::uint64_t head = ((Rows::kStoreBytes - (dst_addr & kAlignMask)) & kAlignMask) / 4u;
+        if (head > pixels) {
+            head = pixels;
+        }
+        PackRgb24Plain(src, dst, head, StoreMode::kCached);
+        src += 3 * head;
+        dst += 4 * head;
+        pixels -= head;
+        stream = mode == StoreMode::kStreaming;
+    }
+    if (stream) {
+        pixels = PackRounds<Rows, true>(rows, src, dst, pixels);
+        // Non-temporal stores are weakly ordered; without the fence another
+        // thread told that the frame is ready could still read stale data.
+        _mm_sfence();
+    } else {
+        pixels = PackRoundsInterleaved(rows, src, dst, pixels);
+        pixels = PackRounds<Rows, false>(rows, src, dst, pixels);
+    }
+    PackTail(rows, src, dst, pixels, typename Rows::GroupPixels{});
+}
+
+}  // namespace brisquel::image
