@@ -1,24 +1,31 @@
 // The part of a SIMD packing kernel that does not depend on its instruction
 // set: the alignment head, the choice between cached and streaming stores,
-// the interleaved streams, whole rounds and the tail. Each kernel file
+// the interleaved streams, the rounds and the tail. Each kernel file
 // supplies only its rows, as a type `Rows` with:
 //
-//   static constexpr unsigned kRoundPixels;
-//       pixels packed by one round.
-//   static constexpr unsigned kStoreBytes;
-//       the width of the kernel's widest store; a destination brought to
-//       this alignment lets every store be a streaming one.
-//   using GroupPixels = std::integer_sequence<unsigned, ...>;
-//       the group widths of the tail, widest first.
+//   using Vector = ...;
+//       the packed values of kVectorPixels pixels.
+//   static constexpr unsigned kVectorPixels;
+//       the pixels of one Vector; their values fill the kernel's widest
+//       store, and a destination aligned to that width lets every store be
+//       a streaming one.
+//   using NarrowGroupPixels = std::integer_sequence<unsigned, ...>;
+//       the tail's group widths below kVectorPixels, widest first.
 //   Rows();
-//       loads the shuffle masks, once per call of the kernel.
-//   template <bool kStream> void Round(const std::uint8_t* s, std::uint8_t* d) const;
-//       packs kRoundPixels pixels; reads only their 3 * kRoundPixels source
-//       bytes and stores (streaming ones if kStream) only their destination
-//       bytes, which for streaming start on a kStoreBytes boundary.
+//       sets up the shuffle masks, once per call of the kernel.
+//   template <bool kLast> Vector Pack(const std::uint8_t* s) const;
+//       loads the kVectorPixels pixels at s and packs them. The ordinary
+//       form may read up to kGroupOverread bytes beyond their
+//       3 * kVectorPixels bytes; the kLast form, used for the last vector of
+//       a round, ends exactly at their end and may start up to
+//       kGroupOverread bytes before them.
+//   static void Store(std::uint8_t* d, Vector v);
+//   static void Stream(std::uint8_t* d, Vector v);
+//       store v at d, with an ordinary unaligned store, or with a streaming
+//       one for which d is aligned to the vector's width.
 //   template <unsigned kPixels> void Group(const std::uint8_t* s, std::uint8_t* d) const;
-//       packs kPixels pixels with unaligned ordinary stores; may read up to
-//       kGroupOverread bytes beyond their 3 * kPixels source bytes.
+//       packs kPixels pixels of NarrowGroupPixels with ordinary stores; may
+//       read up to kGroupOverread bytes beyond their 3 * kPixels bytes.
 //
 // Included only by the kernel files, each built with its own
 // instruction-set flags. Every function here is a template over `Rows`, and
@@ -40,19 +47,49 @@
 
 namespace brisquel::image {
 
-// The most a tail group's loads may reach past the group's own source
-// bytes: a 16-byte load of which only 12 bytes (four pixels) are used.
+// The most a load may reach beyond (or, in the kLast form, before) the
+// pixels it is for: a 16-byte load of which only 12 bytes, four pixels, are
+// used.
 constexpr unsigned kGroupOverread = 4;
+
+// A round is four vectors: 3 * kRoundPixels source bytes into
+// 4 * kRoundPixels destination bytes. The last vector is loaded in its kLast
+// form, so no load reaches past the round's source bytes; the 4 bytes it
+// may read before its pixels are the third vector's.
+template <class Rows>
+constexpr unsigned kRoundPixels = 4 * Rows::kVectorPixels;
+
+template <class Rows, bool kStream>
+void PutVector(std::uint8_t* d, typename Rows::Vector v) {
+    if constexpr (kStream) {
+        Rows::Stream(d, v);
+    } else {
+        Rows::Store(d, v);
+    }
+}
+
+template <class Rows, bool kStream>
+void PackRound(const Rows& rows, const std::uint8_t* s, std::uint8_t* d) {
+    constexpr unsigned kN = Rows::kVectorPixels;
+    const auto a = rows.template Pack<false>(s);
+    const auto b = rows.template Pack<false>(s + 3 * kN);
+    const auto c = rows.template Pack<false>(s + 6 * kN);
+    const auto e = rows.template Pack<true>(s + 9 * kN);
+    PutVector<Rows, kStream>(d, a);
+    PutVector<Rows, kStream>(d + 4 * kN, b);
+    PutVector<Rows, kStream>(d + 8 * kN, c);
+    PutVector<Rows, kStream>(d + 12 * kN, e);
+}
 
 // Packs whole rounds front to back; returns the pixels left over.
 template <class Rows, bool kStream>
 std::uint64_t PackRounds(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
     const std::uint8_t* s = src;
     std::uint8_t* d = dst;
-    for (; pixels >= Rows::kRoundPixels; pixels -= Rows::kRoundPixels) {
-        rows.template Round<kStream>(s, d);
-        s += 3 * Rows::kRoundPixels;
-        d += 4 * Rows::kRoundPixels;
+    for (; pixels >= kRoundPixels<Rows>; pixels -= kRoundPixels<Rows>) {
+        PackRound<Rows, kStream>(rows, s, d);
+        s += 3 * kRoundPixels<Rows>;
+        d += 4 * kRoundPixels<Rows>;
     }
     src = s;
     dst = d;
@@ -70,21 +107,21 @@ template <class Rows>
 std::uint64_t PackRoundsInterleaved(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst,
                                     std::uint64_t pixels) {
     constexpr unsigned kStreams = 4;
-    const std::uint64_t rounds = pixels / (Rows::kRoundPixels * kStreams);
-    const std::uint64_t src_part = 3 * Rows::kRoundPixels * rounds;
-    const std::uint64_t dst_part = 4 * Rows::kRoundPixels * rounds;
+    const std::uint64_t rounds = pixels / (kRoundPixels<Rows> * kStreams);
+    const std::uint64_t src_part = 3 * kRoundPixels<Rows> * rounds;
+    const std::uint64_t dst_part = 4 * kRoundPixels<Rows> * rounds;
     const std::uint8_t* s = src;
     std::uint8_t* d = dst;
     for (std::uint64_t r = 0; r < rounds; ++r) {
         for (unsigned k = 0; k < kStreams; ++k) {
-            rows.template Round<false>(s + k * src_part, d + k * dst_part);
+            PackRound<Rows, false>(rows, s + k * src_part, d + k * dst_part);
         }
-        s += 3 * Rows::kRoundPixels;
-        d += 4 * Rows::kRoundPixels;
+        s += 3 * kRoundPixels<Rows>;
+        d += 4 * kRoundPixels<Rows>;
     }
     src += kStreams * src_part;
     dst += kStreams * dst_part;
-    return pixels - kStreams * Rows::kRoundPixels * rounds;
+    return pixels - kStreams * kRoundPixels<Rows> * rounds;
 }
 
 // Groups of kPixels while the group's loads stay inside the source: its
@@ -93,18 +130,23 @@ template <class Rows, unsigned kPixels>
 std::uint64_t PackGroups(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
     constexpr unsigned kSlackPixels = (kGroupOverread + 2) / 3;
     for (; pixels >= kPixels + kSlackPixels; pixels -= kPixels) {
-        rows.template Group<kPixels>(src, dst);
+        if constexpr (kPixels == Rows::kVectorPixels) {
+            Rows::Store(dst, rows.template Pack<false>(src));
+        } else {
+            rows.template Group<kPixels>(src, dst);
+        }
         src += 3 * kPixels;
         dst += 4 * kPixels;
     }
     return pixels;
 }
 
-// The tail after the rounds: each group width of Rows in turn, widest first,
-// then the reference loop for the last few pixels.
+// The tail after the rounds: single vectors, then each narrower group width
+// of Rows in turn, then the reference loop for the last few pixels.
 template <class Rows, unsigned... kWidths>
 void PackTail(const Rows& rows, const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pixels,
               std::integer_sequence<unsigned, kWidths...> /*widths*/) {
+    pixels = PackGroups<Rows, Rows::kVectorPixels>(rows, src, dst, pixels);
     ((pixels = PackGroups<Rows, kWidths>(rows, src, dst, pixels)), ...);
     PackRgb24Plain(src, dst, pixels, StoreMode::kCached);
 }
@@ -112,7 +154,8 @@ void PackTail(const Rows& rows, const std::uint8_t* src, std::uint8_t* dst, std:
 // A whole kernel: what PackKernel promises, for any pointers and count.
 template <class Rows>
 void PackRgb24With(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pixels, StoreMode mode) {
-    static_assert(Rows::kStoreBytes % 4 == 0, "a store holds whole values");
+    constexpr std::uintptr_t kStoreBytes = 4 * Rows::kVectorPixels;
+    static_assert((kStoreBytes & (kStoreBytes - 1)) == 0, "stores align to a power of two");
     const Rows rows;
     // A destination on a value boundary is first brought to a boundary of
     // the widest store with a few plain pixels: then no store splits a
@@ -122,8 +165,8 @@ void PackRgb24With(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pix
     const auto dst_addr = reinterpret_cast<std::uintptr_t>(dst);
     bool stream = false;
     if ((dst_addr & 3u) == 0) {
-        constexpr std::uintptr_t kAlignMask = Rows::kStoreBytes - 1;
-        std::uint64_t head = ((Rows::kStoreBytes - (dst_addr & kAlignMask)) & kAlignMask) / 4u;
+        constexpr std::uintptr_t kAlignMask = kStoreBytes - 1;
+        std::uint64_t head = ((kStoreBytes - (dst_addr & kAlignMask)) & kAlignMask) / 4u;
         if (head > pixels) {
             head = pixels;
         }
@@ -142,7 +185,7 @@ void PackRgb24With(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pix
         pixels = PackRoundsInterleaved(rows, src, dst, pixels);
         pixels = PackRounds<Rows, false>(rows, src, dst, pixels);
     }
-    PackTail(rows, src, dst, pixels, typename Rows::GroupPixels{});
+    PackTail(rows, src, dst, pixels, typename Rows::NarrowGroupPixels{});
 }
 
 }  // namespace brisquel::image
