@@ -5,7 +5,7 @@
 //
 // This file is built with -mavx2 and runs only after the dispatcher has seen
 // AVX2 on the CPU and the operating system saving YMM state. It holds only
-// the AVX2 rows; the head, store mode, streams, rounds and tail come from
+// the AVX2 rows; the head, store mode, rounds and tail come from
 // rgb_pack_driver.h. Everything but the exported kernel has internal linkage
 // (Avx2Rows lies in an anonymous namespace, so the driver's instantiation
 // for it does too) so that no AVX2-encoded copy of a shared inline function

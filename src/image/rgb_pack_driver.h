@@ -1,6 +1,6 @@
 // The part of a SIMD packing kernel that does not depend on its instruction
 // set: the alignment head, the choice between cached and streaming stores,
-// the interleaved streams, the rounds and the tail. Each kernel file
+// the rounds and the tail. Each kernel file
 // supplies only its rows, as a type `Rows` with:
 //
 //   using Vector = ...;
@@ -15,17 +15,17 @@
 //       sets up the shuffle masks, once per call of the kernel.
 //   template <bool kLast> Vector Pack(const std::uint8_t* s) const;
 //       loads the kVectorPixels pixels at s and packs them. The ordinary
-//       form may read up to kGroupOverread bytes beyond their
+//       form may read up to kLoadOverread bytes beyond their
 //       3 * kVectorPixels bytes; the kLast form, used for the last vector of
 //       a round, ends exactly at their end and may start up to
-//       kGroupOverread bytes before them.
+//       kLoadOverread bytes before them.
 //   static void Store(std::uint8_t* d, Vector v);
 //   static void Stream(std::uint8_t* d, Vector v);
 //       store v at d, with an ordinary unaligned store, or with a streaming
 //       one for which d is aligned to the vector's width.
 //   template <unsigned kPixels> void Group(const std::uint8_t* s, std::uint8_t* d) const;
 //       packs kPixels pixels of NarrowGroupPixels with ordinary stores; may
-//       read up to kGroupOverread bytes beyond their 3 * kPixels bytes.
+//       read up to kLoadOverread bytes beyond their 3 * kPixels bytes.
 //
 // Included only by the kernel files, each built with its own
 // instruction-set flags. Every function here is a template over `Rows`, and
@@ -50,14 +50,16 @@ namespace brisquel::image {
 // The most a load may reach beyond (or, in the kLast form, before) the
 // pixels it is for: a 16-byte load of which only 12 bytes, four pixels, are
 // used.
-constexpr unsigned kGroupOverread = 4;
+constexpr unsigned kLoadOverread = 4;
 
-// A round is four vectors: 3 * kRoundPixels source bytes into
-// 4 * kRoundPixels destination bytes. The last vector is loaded in its kLast
+// A round is four vectors: 3 * RoundPixels() source bytes into
+// 4 * RoundPixels() destination bytes. The last vector is loaded in its kLast
 // form, so no load reaches past the round's source bytes; the 4 bytes it
 // may read before its pixels are the third vector's.
 template <class Rows>
-constexpr unsigned kRoundPixels = 4 * Rows::kVectorPixels;
+constexpr unsigned RoundPixels() {
+    return 4 * Rows::kVectorPixels;
+}
 
 template <class Rows, bool kStream>
 void PutVector(std::uint8_t* d, typename Rows::Vector v) {
@@ -86,49 +88,21 @@ template <class Rows, bool kStream>
 std::uint64_t PackRounds(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
     const std::uint8_t* s = src;
     std::uint8_t* d = dst;
-    for (; pixels >= kRoundPixels<Rows>; pixels -= kRoundPixels<Rows>) {
+    for (; pixels >= RoundPixels<Rows>(); pixels -= RoundPixels<Rows>()) {
         PackRound<Rows, kStream>(rows, s, d);
-        s += 3 * kRoundPixels<Rows>;
-        d += 4 * kRoundPixels<Rows>;
+        s += 3 * RoundPixels<Rows>();
+        d += 4 * RoundPixels<Rows>();
     }
     src = s;
     dst = d;
     return pixels;
 }
 
-// Cuts the run into kStreams equal parts of whole rounds and packs them in
-// lockstep, one round of each part in turn; returns the pixels left over
-// after the last part. Each pixel is still read and written once. Four
-// independent streams keep more cache misses in flight than one: on frames
-// that fit the last-level cache but not L2 this measured 10-15% faster, and
-// no slower on small ones. Streaming stores gain nothing from it (they
-// measured slower with several streams), so only cached stores take it.
-template <class Rows>
-std::uint64_t PackRoundsInterleaved(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst,
-                                    std::uint64_t pixels) {
-    constexpr unsigned kStreams = 4;
-    const std::uint64_t rounds = pixels / (kRoundPixels<Rows> * kStreams);
-    const std::uint64_t src_part = 3 * kRoundPixels<Rows> * rounds;
-    const std::uint64_t dst_part = 4 * kRoundPixels<Rows> * rounds;
-    const std::uint8_t* s = src;
-    std::uint8_t* d = dst;
-    for (std::uint64_t r = 0; r < rounds; ++r) {
-        for (unsigned k = 0; k < kStreams; ++k) {
-            PackRound<Rows, false>(rows, s + k * src_part, d + k * dst_part);
-        }
-        s += 3 * kRoundPixels<Rows>;
-        d += 4 * kRoundPixels<Rows>;
-    }
-    src += kStreams * src_part;
-    dst += kStreams * dst_part;
-    return pixels - kStreams * kRoundPixels<Rows> * rounds;
-}
-
 // Groups of kPixels while the group's loads stay inside the source: its
 // 3 * kPixels bytes plus the overread must not pass the end.
 template <class Rows, unsigned kPixels>
 std::uint64_t PackGroups(const Rows& rows, const std::uint8_t*& src, std::uint8_t*& dst, std::uint64_t pixels) {
-    constexpr unsigned kSlackPixels = (kGroupOverread + 2) / 3;
+    constexpr unsigned kSlackPixels = (kLoadOverread + 2) / 3;
     for (; pixels >= kPixels + kSlackPixels; pixels -= kPixels) {
         if constexpr (kPixels == Rows::kVectorPixels) {
             Rows::Store(dst, rows.template Pack<false>(src));
@@ -176,13 +150,17 @@ void PackRgb24With(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pix
         pixels -= head;
         stream = mode == StoreMode::kStreaming;
     }
+    // One pass front to back in either mode. Splitting the run into four
+    // parts packed in lockstep, to keep more misses in flight, measured up to
+    // twice as slow as this on frames of 0.3 to 8 Mpixel with cached stores
+    // (on a 32 MiB L3, 1 MiB L2 per core), and streaming stores never gained
+    // from it.
     if (stream) {
         pixels = PackRounds<Rows, true>(rows, src, dst, pixels);
         // Non-temporal stores are weakly ordered; without the fence another
         // thread told that the frame is ready could still read stale data.
         _mm_sfence();
     } else {
-        pixels = PackRoundsInterleaved(rows, src, dst, pixels);
         pixels = PackRounds<Rows, false>(rows, src, dst, pixels);
     }
     PackTail(rows, src, dst, pixels, typename Rows::NarrowGroupPixels{});

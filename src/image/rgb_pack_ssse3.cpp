@@ -1,12 +1,12 @@
 // SSSE3 kernel: one pshufb turns four 3-byte pixels into four 32-bit values.
 //
 // This file is built with -mssse3 and runs only after the dispatcher has
-// seen SSSE3 on the CPU. It holds only the SSSE3 rows; the head, store mode,
-// streams, rounds and tail come from rgb_pack_driver.h. Everything but the
+// seen SSSE3 on the CPU. It holds only the SSSE3 rows; the head, store
+// mode, rounds and tail come from rgb_pack_driver.h. Everything but the
 // exported kernel has internal linkage (Ssse3Rows lies in an anonymous
 // namespace, so the driver's instantiation for it does too) so that no
-// SSSE3-encoded copy of a shared inline function can be picked by the linker
-// for code that runs before that check.
+// SSSE3-encoded copy of a shared inline function can be picked by the
+// linker for code that runs before that check.
 #include <tmmintrin.h>
 
 #include <cstdint>
