@@ -151,10 +151,10 @@ void PackRgb24With(const std::uint8_t* src, std::uint8_t* dst, std::uint64_t pix
         stream = mode == StoreMode::kStreaming;
     }
     // One pass front to back in either mode. Splitting the run into four
-    // parts packed in lockstep, to keep more misses in flight, measured up to
-    // twice as slow as this on frames of 0.3 to 8 Mpixel with cached stores
-    // (on a 32 MiB L3, 1 MiB L2 per core), and streaming stores never gained
-    // from it.
+    // parts packed in lockstep, to keep more misses in flight, measured no
+    // faster on small frames and two to three times slower on frames of 2
+    // to 4 Mpixel with cached stores (32 MiB L3, 1 MiB L2 per core);
+    // streaming stores never gained from it.
     if (stream) {
         pixels = PackRounds<Rows, true>(rows, src, dst, pixels);
         // Non-temporal stores are weakly ordered; without the fence another
