@@ -21,9 +21,10 @@ foreach(entry IN LISTS kernels)
         set(found "")
         set(has_kernel FALSE)
         foreach(row IN LISTS rows)
-            # Upper-case types are global; weak (w/W, v/V) and unique (u)
-            # symbols are shared between objects whatever their case.
-            if(NOT row MATCHES "^[0-9a-fA-F]* ([A-Zuvw]) (.*)$")
+            # Upper-case types are global (but for N, debugging entries);
+            # weak (w/W, v/V) and unique (u) symbols are shared between
+            # objects whatever their case.
+            if(NOT row MATCHES "^[0-9a-fA-F]* ([A-MO-Zuvw]) (.*)$")
                 continue()
             endif()
             set(name "${CMAKE_MATCH_2}")
