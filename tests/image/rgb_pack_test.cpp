@@ -97,9 +97,9 @@ protected:
 };
 
 // Holds the reference loop, and every kernel with it, to the definition of
-// a value, over enough pixels to pass through each kernel's interleaved
-// streams, single rounds and tail. Pixel k's bytes differ from each other and from those of every
-// other pixel, so a byte taken from the wrong place or position shows.
+// a value, over enough pixels to pass through each kernel's rounds, single
+// vectors and tail. Pixel k's bytes differ from each other and from those of
+// every other pixel, so a byte taken from the wrong place or position shows.
 TEST_P(PackKernelTest, PacksBytesInOrderWithZeroTopByte) {
     constexpr std::uint32_t kPixels = 203;
     std::vector<std::uint8_t> src;
