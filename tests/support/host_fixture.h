@@ -14,7 +14,10 @@ namespace brqtest {
 class TestString : public hostsim::String {
 public:
     using hostsim::String::String;
-    bool guardIntact() const { return intact(); }
+    // The bytes between the block's end and its fence page hold their pattern.
+    bool fenceIntact() const { return intact(); }
+    // The former name, until the last tests that call it move to fenceIntact().
+    bool guardIntact() const { return fenceIntact(); }
 };
 
 // A host array block of `capacity` elements of `stride` bytes, every element
@@ -22,7 +25,10 @@ public:
 class TestArray : public hostsim::Array {
 public:
     TestArray(uint64_t capacity, std::size_t stride, uint8_t fill = 0xA5) : hostsim::Array(capacity, stride, fill) {}
-    bool guardIntact() const { return intact(); }
+    // The bytes between the block's end and its fence page hold their pattern.
+    bool fenceIntact() const { return intact(); }
+    // The former name, until the last tests that call it move to fenceIntact().
+    bool guardIntact() const { return fenceIntact(); }
 };
 
 }  // namespace brqtest
