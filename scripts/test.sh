@@ -17,11 +17,19 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # background services start with the first program; starting them here,
 # with their output on /dev/null, keeps them from holding a test's output
 # open (CTest would wait for it). This also creates the Wine prefix once,
-# outside any test's timeout. All of it is stopped on exit.
+# outside any test's timeout. All of it is stopped on exit. The prefix is
+# the Windows build tree's own, as the tests use it (cmake/wine-run.sh),
+# unless the caller chose one: a ~/.wine made before Wine's 32-bit support
+# was installed fails every program.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/windows/wine-prefix}"
+mkdir -p "$(dirname "$WINEPREFIX")"
 wineserver -p </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+if ! wine cmd /c exit </dev/null >/dev/null 2>&1; then
+    echo "test.sh: Wine cannot start a program in the prefix $WINEPREFIX ('wine cmd /c exit' fails); remove that prefix or set WINEPREFIX to another" >&2
+    exit 1
+fi
 
 cmake --workflow --preset linux
 cmake --workflow --preset windows

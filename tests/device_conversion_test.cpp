@@ -23,6 +23,7 @@ using brqtest::DiffOffsets;
 using brqtest::TestArray;
 using brqtest::TestString;
 using vantoro::DeviceInfo;
+namespace sample = brqtest::sample;
 
 enum class Layout { Classic, New };
 
@@ -44,10 +45,10 @@ public:
         }
         HostDeviceHeader header;
         std::memset(&header, 0, sizeof header);
-        header.nMajorVer = 0x0102;
-        header.nMinor = 0x0304;
-        header.nMacAddrHigh = 0x11223344u;
-        header.nMacAddrLow = 0x55667788u;
+        header.nMajorVer = sample::kMajorVer;
+        header.nMinor = sample::kMinor;
+        header.nMacAddrHigh = sample::kMacHigh;
+        header.nMacAddrLow = sample::kMacLow;
         header.nTLayerType = transport;
         std::memcpy(header.nReserved, brqtest::kHeaderReserved, sizeof header.nReserved);
         classic_.stHeader = header;
@@ -75,48 +76,47 @@ private:
 
     template <typename GigE>
     void GigECommon(GigE& g) {
-        g.nIpCfgOption = 0x80000007u;
-        g.nIpCfgCurrent = 0x80000004u;
-        g.nCurrentIp = 0xC0A8010Bu;
-        g.nCurrentSubNetMask = 0xFFFFFF00u;
-        g.nDefultGateWay = 0xC0A80101u;
+        g.nIpCfgOption = sample::kIpCfgOption;
+        g.nIpCfgCurrent = sample::kIpCfgCurrent;
+        g.nCurrentIp = sample::kCurrentIp;
+        g.nCurrentSubNetMask = sample::kSubNetMask;
+        g.nDefultGateWay = sample::kGateway;
         g.chManfacName = S(0);
         g.chModelName = S(1);
         g.chDeviceVersion = S(2);
         g.chManufacturerSpecificInfo = S(3);
         g.chSerialNumber = S(4);
         g.chUserDefinedName = S(5);
-        g.nNetExport = 0x0BADF00Du;
+        g.nNetExport = sample::kNetExport;
     }
     void FillGigE() {
         GigECommon(classic_.stGigE);
         classic_.stGigE.hUnused104 = Poison();
         classic_.stGigE.hUnused112 = Poison();
         GigECommon(fresh_.stGigE);
-        const uint32_t reserved[4] = {0xE1E2E3E4u, 0xF1F2F3F4u, 0x01020304u, 0x05060708u};
-        std::memcpy(fresh_.stGigE.nReserved, reserved, sizeof reserved);
+        std::memcpy(fresh_.stGigE.nReserved, sample::kGigEReserved, sizeof sample::kGigEReserved);
     }
 
     template <typename Type4>
     void Type4Common(Type4& t) {
-        t.nType4Byte1 = 0x31;
-        t.nType4Byte2 = 0x32;
-        t.nType4Byte3 = 0x33;
-        t.nType4Byte4 = 0x34;
-        t.nType4Word1 = 0x4142;
-        t.nType4Word2 = 0x4344;
-        t.nType4Dword1 = 0x51525354u;
+        t.nType4Byte1 = sample::kType4Bytes[0];
+        t.nType4Byte2 = sample::kType4Bytes[1];
+        t.nType4Byte3 = sample::kType4Bytes[2];
+        t.nType4Byte4 = sample::kType4Bytes[3];
+        t.nType4Word1 = sample::kType4Words[0];
+        t.nType4Word2 = sample::kType4Words[1];
+        t.nType4Dword1 = sample::kType4Dword1;
         for (std::size_t k = 0; k < 8; ++k) {
             t.chType4Text[k] = S(k);
         }
-        t.nType4Dword2 = 0x61626364u;
+        t.nType4Dword2 = sample::kType4Dword2;
     }
     void FillType4() {
         Type4Common(classic_.stType4);
         Type4Common(fresh_.stType4);
-        fresh_.stType4.nType4Dword3 = 0x71727374u;
-        fresh_.stType4.nReserved[0] = 0x81828384u;
-        fresh_.stType4.nReserved[1] = 0x91929394u;
+        fresh_.stType4.nType4Dword3 = sample::kType4Dword3;
+        fresh_.stType4.nReserved[0] = sample::kType4Reserved[0];
+        fresh_.stType4.nReserved[1] = sample::kType4Reserved[1];
     }
 
     Layout layout_;
@@ -134,36 +134,54 @@ std::vector<std::string> Type4Texts() {
     return t;
 }
 
+// The header's 32 bytes, at the start of a record and of a host element.
+void PutHeader(Bytes& b, uint32_t transport) {
+    b.u16(0, sample::kMajorVer).u16(2, sample::kMinor).u32(4, sample::kMacHigh).u32(8, sample::kMacLow);
+    b.u32(12, transport).raw(16, brqtest::kHeaderReserved, 16);
+}
+
+// The GigE addresses at 32..51, and the type-4 bytes, words and first
+// double word at 32..43, in a record and in a host element alike.
+void PutGigEAddresses(Bytes& b) {
+    b.u32(32, sample::kIpCfgOption).u32(36, sample::kIpCfgCurrent).u32(40, sample::kCurrentIp);
+    b.u32(44, sample::kSubNetMask).u32(48, sample::kGateway);
+}
+void PutType4Numbers(Bytes& b) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        b.u8(32 + i, sample::kType4Bytes[i]);
+    }
+    b.u16(36, sample::kType4Words[0]).u16(38, sample::kType4Words[1]).u32(40, sample::kType4Dword1);
+}
+
 Bytes ExpectedHeader(uint32_t transport) {
     Bytes b(sizeof(DeviceInfo));
-    b.u16(0, 0x0102).u16(2, 0x0304).u32(4, 0x11223344u).u32(8, 0x55667788u).u32(12, transport);
-    b.raw(16, brqtest::kHeaderReserved, 16);
+    PutHeader(b, transport);
     return b;
 }
 
 Bytes ExpectedGigERecord(Layout layout, const std::vector<std::string>& texts) {
     Bytes b = ExpectedHeader(1);
-    b.u32(32, 0x80000007u).u32(36, 0x80000004u).u32(40, 0xC0A8010Bu).u32(44, 0xFFFFFF00u).u32(48, 0xC0A80101u);
+    PutGigEAddresses(b);
     const std::size_t offsets[6] = {52, 84, 116, 148, 196, 212};
     for (std::size_t i = 0; i < 6; ++i) {
         b.text(offsets[i], texts[i]);
     }
-    b.u32(228, 0x0BADF00Du);
+    b.u32(228, sample::kNetExport);
     if (layout == Layout::New) {
-        b.u32(232, 0xE1E2E3E4u).u32(236, 0xF1F2F3F4u).u32(240, 0x01020304u).u32(244, 0x05060708u);
+        b.raw(232, sample::kGigEReserved, 16);
     }
     return b;
 }
 
 Bytes ExpectedType4Record(Layout layout, const std::vector<std::string>& texts) {
     Bytes b = ExpectedHeader(4);
-    b.u8(32, 0x31).u8(33, 0x32).u8(34, 0x33).u8(35, 0x34).u16(36, 0x4142).u16(38, 0x4344).u32(40, 0x51525354u);
+    PutType4Numbers(b);
     for (std::size_t k = 0; k < 8; ++k) {
         b.text(44 + 64 * k, texts[k]);
     }
-    b.u32(556, 0x61626364u);
+    b.u32(556, sample::kType4Dword2);
     if (layout == Layout::New) {
-        b.u32(560, 0x71727374u).u32(564, 0x81828384u).u32(568, 0x91929394u);
+        b.u32(560, sample::kType4Dword3).raw(564, sample::kType4Reserved, 8);
     }
     return b;
 }
@@ -291,23 +309,20 @@ struct HostElement {
 
 Bytes ExpectedElement(const std::vector<uint8_t>& before, Layout layout, uint32_t transport) {
     Bytes b(before.data() + 8, BRQ_DEVICE_CLUSTER_STRIDE);
-    b.u16(0, 0x0102).u16(2, 0x0304).u32(4, 0x11223344u).u32(8, 0x55667788u).u32(12, transport);
-    b.raw(16, brqtest::kHeaderReserved, 16);
+    PutHeader(b, transport);
     if (transport == 1) {
-        b.u32(32, 0x80000007u).u32(36, 0x80000004u).u32(40, 0xC0A8010Bu).u32(44, 0xFFFFFF00u).u32(48, 0xC0A80101u);
+        PutGigEAddresses(b);
         if (layout == Layout::Classic) {
-            b.u32(120, 0x0BADF00Du);
+            b.u32(120, sample::kNetExport);
         } else {
-            b.u32(104, 0x0BADF00Du).u32(108, 0xE1E2E3E4u).u32(112, 0xF1F2F3F4u).u32(116, 0x01020304u);
-            b.u32(120, 0x05060708u);
+            b.u32(104, sample::kNetExport).raw(108, sample::kGigEReserved, 16);
         }
     } else if (transport == 4) {
-        b.u8(32, 0x31).u8(33, 0x32).u8(34, 0x33).u8(35, 0x34).u16(36, 0x4142).u16(38, 0x4344);
-        b.u32(40, 0x51525354u);
+        PutType4Numbers(b);
         if (layout == Layout::Classic) {
-            b.u32(120, 0x61626364u);
+            b.u32(120, sample::kType4Dword2);
         } else {
-            b.u32(112, 0x61626364u).u32(116, 0x71727374u).u32(120, 0x81828384u).u32(124, 0x91929394u);
+            b.u32(112, sample::kType4Dword2).u32(116, sample::kType4Dword3).raw(120, sample::kType4Reserved, 8);
         }
     }
     return b;
@@ -343,14 +358,14 @@ TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {
         const Bytes want = ExpectedElement(before, c.layout, c.transport);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
         EXPECT_EQ(std::memcmp(after.data(), before.data(), 8), 0) << "capacity unchanged";
-        EXPECT_TRUE(host.array.guardIntact());
+        EXPECT_TRUE(host.array.fenceIntact());
 
         const std::vector<std::string> texts = c.transport == 1 ? GigETexts() : Type4Texts();
         ASSERT_EQ(host.strings.size(), c.transport == 8 ? 0u : texts.size());
         for (std::size_t k = 0; k < host.strings.size(); ++k) {
             EXPECT_EQ(host.strings[k]->text(), texts[k]) << "slot " << k;
             EXPECT_EQ(host.strings[k]->allocatedBytes(), texts[k] + std::string(64 - texts[k].size(), '\0'));
-            EXPECT_TRUE(host.strings[k]->guardIntact());
+            EXPECT_TRUE(host.strings[k]->fenceIntact());
         }
     }
 }
@@ -376,9 +391,9 @@ TEST(RecordToElement, ShortHostStringKeepsItsTextAndTheRestIsWritten) {
         Convert(layout, list, host.array);
         EXPECT_EQ(shortSerial.text(), "old-serial");
         EXPECT_EQ(exact.text(), "ABCDEFGHIJKLMNOP") << "equal length: replaced, no terminator";
-        EXPECT_TRUE(exact.guardIntact());
+        EXPECT_TRUE(exact.fenceIntact());
         EXPECT_EQ(host.strings[0]->text(), brqtest::kGigETexts[0]);
-        EXPECT_EQ(element.nCurrentIp, 0xC0A8010Bu);
+        EXPECT_EQ(element.nCurrentIp, sample::kCurrentIp);
     }
 }
 

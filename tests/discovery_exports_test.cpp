@@ -113,7 +113,7 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
             EXPECT_EQ(e1.nTLayerType, 4u);
             const std::size_t firstType4Slot = e.newLayout ? 0 : 1;  // 48 (New) or 56 (classic)
             EXPECT_EQ(host.strings[9 + firstType4Slot]->text(), brqtest::Type4Text(0));
-            EXPECT_TRUE(host.array.guardIntact());
+            EXPECT_TRUE(host.array.fenceIntact());
         }
 }
 
@@ -153,7 +153,7 @@ TEST(Enumeration, CountAndCapacityEdges) {
                 EXPECT_EQ(changed, i < c.written) << "element " << i;
             }
             EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "capacity unchanged";
-            EXPECT_TRUE(host.array.guardIntact());
+            EXPECT_TRUE(host.array.fenceIntact());
         }
     }
 }
@@ -427,7 +427,7 @@ TEST(GetDeviceInfo, SuccessWritesTheRecordBack) {
             newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh) : BRQ_GetDeviceInfo(nullptr, &cluster.classic);
         EXPECT_EQ(status, 0u);
         EXPECT_EQ(roomy.text(), model);
-        EXPECT_TRUE(roomy.guardIntact());
+        EXPECT_TRUE(roomy.fenceIntact());
 
         vsim::Push(ip);
         newLayout ? BRQ_GetDeviceInfoNew(nullptr, &cluster.fresh) : BRQ_GetDeviceInfo(nullptr, &cluster.classic);

@@ -68,11 +68,11 @@ struct HostList {
     }
     bool intact() {
         for (const auto& s : strings) {
-            if (!s->guardIntact()) {
+            if (!s->fenceIntact()) {
                 return false;
             }
         }
-        return array.guardIntact();
+        return array.fenceIntact();
     }
 };
 
@@ -662,7 +662,7 @@ TEST(GetStringValue, ValueAndTailReachTheHost) {
             EXPECT_EQ(host.length(), c.hostLength);
             EXPECT_EQ(host.allocatedBytes(), std::string(c.hostLength, 'X'));
         }
-        EXPECT_TRUE(host.guardIntact());
+        EXPECT_TRUE(host.fenceIntact());
         Bytes want(24);
         const HostString h = host.handle();
         want.raw(0, &h, 8).raw(8, reply.patch + 264, 8);

@@ -11,15 +11,18 @@ file(WRITE "${WORK}/truncated.ppm" "P6\n2 2\n255\nABC")
 file(WRITE "${WORK}/zero.ppm" "P6\n0 0\n255\n")
 file(WRITE "${WORK}/negative.ppm" "P6\n-1 1\n255\nABC")
 file(WRITE "${WORK}/huge.ppm" "P6\n20000 20000\n255\n")
-# 16000 x 16000 is within the limit, but the 22-byte file holds 3 of its bytes.
+# 16000 x 16000 is within the limit, but the 22-byte files hold 3 of its bytes;
+# 16384 x 16384 is the limit itself, and its file stops after the header.
 file(WRITE "${WORK}/short.ppm" "P6 16000 16000 255\nABC")
+file(WRITE "${WORK}/short.pgm" "P5 16000 16000 255\nABC")
+file(WRITE "${WORK}/limit.ppm" "P6 16384 16384 255\n")
 file(WRITE "${WORK}/text.png" "this is not an image at all")
 file(MAKE_DIRECTORY "${WORK}/folder.ppm")
-# Two palette BMPs of 2 x 1 pixels: one gives both colours of its 1-bit
-# pixels; the other gives 2 of 256 for 8-bit pixels, one of which indexes
-# colour 200.
+# Palette BMPs of 2 x 1 pixels: one gives both colours of its 1-bit pixels;
+# the others give 2 and 255 of 256 for 8-bit pixels, one of which indexes
+# a colour not given (200, 255).
 file(COPY "${CMAKE_CURRENT_LIST_DIR}/images/palette-full.bmp" "${CMAKE_CURRENT_LIST_DIR}/images/palette-short.bmp"
-     DESTINATION "${WORK}")
+     "${CMAKE_CURRENT_LIST_DIR}/images/palette-one-short.bmp" DESTINATION "${WORK}")
 
 # A good file first: it packs, and its time is what refusing an oversized
 # declaration may not exceed by more than a second.
@@ -44,8 +47,11 @@ set(cases
     "negative.ppm|negative.ppm: no pixels: its header gives a size of .+"
     "huge.ppm|huge.ppm: 20000 x 20000 pixels is more than brq reads from a file \\(256 megapixels\\)"
     "short.ppm|short.ppm: truncated: 16000 x 16000 pixels take at least 768000000 bytes, the file has 22"
+    "short.pgm|short.pgm: truncated: 16000 x 16000 pixels take at least 256000000 bytes, the file has 22"
+    "limit.ppm|limit.ppm: truncated: 16384 x 16384 pixels take at least 805306368 bytes, the file has 19"
     "text.png|text.png: not an image brq reads \\(PNG, PPM, PGM, BMP, JPEG, GIF\\): .+"
     "palette-short.bmp|palette-short.bmp: a BMP of 8 bits per pixel whose palette has 2 of its 256 colours: .+"
+    "palette-one-short.bmp|palette-one-short.bmp: a BMP of 8 bits per pixel whose palette has 255 of its 256 colours: .+"
     "missing.ppm|missing.ppm: cannot open it: .+"
     "folder.ppm|folder.ppm: cannot .+")
 foreach(case IN LISTS cases)
@@ -65,7 +71,7 @@ foreach(case IN LISTS cases)
     endif()
     # An oversized declaration is refused on its header, not after reading
     # or allocating what it declares.
-    if(input MATCHES "^(huge|short)" AND took GREATER 1000000)
+    if(input MATCHES "^(huge|short|limit)" AND took GREATER 1000000)
         message(SEND_ERROR "brq rgb ${input} took ${took} us longer than a good file")
     endif()
 endforeach()

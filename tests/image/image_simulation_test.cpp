@@ -12,6 +12,12 @@
 #include "brisquel.h"
 #include "vantoro_sim/control.h"
 
+#if defined(_WIN32)
+#  include <process.h>
+#else
+#  include <unistd.h>
+#endif
+
 namespace {
 
 // A handle to the first simulated GigE camera; the simulation knows a
@@ -34,10 +40,23 @@ std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A file name of the running test's own: two test programs hold these
+// tests, and CTest may run them at once.
+std::string OwnFileName(const char* extension) {
+#if defined(_WIN32)
+    const int process = _getpid();
+#else
+    const int process = static_cast<int>(getpid());
+#endif
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("brisquel-") + test->test_suite_name() + "-" + test->name() + "-" + std::to_string(process) +
+           extension;
+}
+
 TEST(Simulation, SaveImageToFileWritesAPortablePixmap) {
     void* camera = OpenCamera();
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    const std::string path = (dir / "brisquel-image-test.ppm").string();
+    const std::string path = (dir / OwnFileName(".ppm")).string();
     std::filesystem::remove(path);
 
     const uint8_t pixels[2 * 3 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9};

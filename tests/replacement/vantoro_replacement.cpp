@@ -1,6 +1,8 @@
 // A second library with the camera library's names, put in front of the
 // stand-in through LD_LIBRARY_PATH. Every call answers with its own marker
-// status, so a caller can tell which library it reached.
+// status, so a caller can tell which library it reached. Built with
+// VANTORO_REPLACEMENT_LACKS_SAVE_IMAGE_EX2 it lacks that one function, as an
+// older camera library would, for brq's message about a missing import.
 #include "camera_api/vantoro.h"
 
 namespace {
@@ -23,7 +25,9 @@ VTR_IMPORT uint32_t VTR_GIGE_IssueActionCommand(ActionCmdInfo*, ActionCmdResultL
 VTR_IMPORT uint32_t VTR_GetStringValue(void*, const char*, StringValue*) { return kMarker | 12; }
 VTR_IMPORT uint32_t VTR_GetAllMatchInfo(void*, MatchInfoQuery*) { return kMarker | 13; }
 VTR_IMPORT uint32_t VTR_SaveImageEx(SaveImageParam*) { return kMarker | 14; }
+#if !defined(VANTORO_REPLACEMENT_LACKS_SAVE_IMAGE_EX2)
 VTR_IMPORT uint32_t VTR_SaveImageEx2(void*, SaveImageParam*) { return kMarker | 15; }
+#endif
 VTR_IMPORT uint32_t VTR_SaveImageToFile(void*, SaveImageToFileParam*) { return kMarker | 16; }
 VTR_IMPORT uint32_t VTR_ConvertPixelType(void*, PixelConvertParam*) { return kMarker | 17; }
 VTR_IMPORT uint32_t VTR_DisplayOneFrame(void*, DisplayFrameParam*) { return kMarker | 18; }

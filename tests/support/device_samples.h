@@ -50,11 +50,35 @@ inline std::string DiffOffsets(const std::vector<uint8_t>& a, const std::vector<
 
 inline constexpr uint32_t kHeaderReserved[4] = {0xA1A2A3A4u, 0xB1B2B3B4u, 0xC1C2C3C4u, 0xD1D2D3D4u};
 
+// The sample values, written once: the records below, the host clusters a
+// test builds and the layouts it expects all take them from here.
+namespace sample {
+inline constexpr uint16_t kMajorVer = 0x0102;
+inline constexpr uint16_t kMinor = 0x0304;
+inline constexpr uint32_t kMacHigh = 0x11223344u;
+inline constexpr uint32_t kMacLow = 0x55667788u;
+
+inline constexpr uint32_t kIpCfgOption = 0x80000007u;
+inline constexpr uint32_t kIpCfgCurrent = 0x80000004u;
+inline constexpr uint32_t kCurrentIp = 0xC0A8010Bu;
+inline constexpr uint32_t kSubNetMask = 0xFFFFFF00u;
+inline constexpr uint32_t kGateway = 0xC0A80101u;
+inline constexpr uint32_t kNetExport = 0x0BADF00Du;
+inline constexpr uint32_t kGigEReserved[4] = {0xE1E2E3E4u, 0xF1F2F3F4u, 0x01020304u, 0x05060708u};
+
+inline constexpr uint8_t kType4Bytes[4] = {0x31, 0x32, 0x33, 0x34};
+inline constexpr uint16_t kType4Words[2] = {0x4142, 0x4344};
+inline constexpr uint32_t kType4Dword1 = 0x51525354u;
+inline constexpr uint32_t kType4Dword2 = 0x61626364u;
+inline constexpr uint32_t kType4Dword3 = 0x71727374u;
+inline constexpr uint32_t kType4Reserved[2] = {0x81828384u, 0x91929394u};
+}  // namespace sample
+
 inline void SampleHeader(vantoro::DeviceHeader& h, uint32_t transport) {
-    h.nMajorVer = 0x0102;
-    h.nMinor = 0x0304;
-    h.nMacAddrHigh = 0x11223344u;
-    h.nMacAddrLow = 0x55667788u;
+    h.nMajorVer = sample::kMajorVer;
+    h.nMinor = sample::kMinor;
+    h.nMacAddrHigh = sample::kMacHigh;
+    h.nMacAddrLow = sample::kMacLow;
     h.nTLayerType = transport;
     std::memcpy(h.nReserved, kHeaderReserved, sizeof kHeaderReserved);
 }
@@ -70,36 +94,35 @@ inline vantoro::DeviceInfo SampleRecord(uint32_t transport) {
     SampleHeader(r.stHeader, transport);
     if (transport == vantoro::kTransportGigE) {
         auto& g = r.stSpecialInfo.stGigEInfo;
-        g.nIpCfgOption = 0x80000007u;
-        g.nIpCfgCurrent = 0x80000004u;
-        g.nCurrentIp = 0xC0A8010Bu;
-        g.nCurrentSubNetMask = 0xFFFFFF00u;
-        g.nDefultGateWay = 0xC0A80101u;
+        g.nIpCfgOption = sample::kIpCfgOption;
+        g.nIpCfgCurrent = sample::kIpCfgCurrent;
+        g.nCurrentIp = sample::kCurrentIp;
+        g.nCurrentSubNetMask = sample::kSubNetMask;
+        g.nDefultGateWay = sample::kGateway;
         std::strcpy(g.chManfacName, kGigETexts[0]);
         std::strcpy(g.chModelName, kGigETexts[1]);
         std::strcpy(g.chDeviceVersion, kGigETexts[2]);
         std::strcpy(g.chManufacturerSpecificInfo, kGigETexts[3]);
         std::strcpy(g.chSerialNumber, kGigETexts[4]);
         std::strcpy(g.chUserDefinedName, kGigETexts[5]);
-        g.nNetExport = 0x0BADF00Du;
-        const uint32_t reserved[4] = {0xE1E2E3E4u, 0xF1F2F3F4u, 0x01020304u, 0x05060708u};
-        std::memcpy(g.nReserved, reserved, sizeof reserved);
+        g.nNetExport = sample::kNetExport;
+        std::memcpy(g.nReserved, sample::kGigEReserved, sizeof sample::kGigEReserved);
     } else if (transport == vantoro::kTransportType4) {
         auto& t = r.stSpecialInfo.stType4Info;
-        t.nType4Byte1 = 0x31;
-        t.nType4Byte2 = 0x32;
-        t.nType4Byte3 = 0x33;
-        t.nType4Byte4 = 0x34;
-        t.nType4Word1 = 0x4142;
-        t.nType4Word2 = 0x4344;
-        t.nType4Dword1 = 0x51525354u;
+        t.nType4Byte1 = sample::kType4Bytes[0];
+        t.nType4Byte2 = sample::kType4Bytes[1];
+        t.nType4Byte3 = sample::kType4Bytes[2];
+        t.nType4Byte4 = sample::kType4Bytes[3];
+        t.nType4Word1 = sample::kType4Words[0];
+        t.nType4Word2 = sample::kType4Words[1];
+        t.nType4Dword1 = sample::kType4Dword1;
         for (int k = 0; k < 8; ++k) {
             std::strcpy(t.chType4Text[k], Type4Text(k).c_str());
         }
-        t.nType4Dword2 = 0x61626364u;
-        t.nType4Dword3 = 0x71727374u;
-        t.nReserved[0] = 0x81828384u;
-        t.nReserved[1] = 0x91929394u;
+        t.nType4Dword2 = sample::kType4Dword2;
+        t.nType4Dword3 = sample::kType4Dword3;
+        t.nReserved[0] = sample::kType4Reserved[0];
+        t.nReserved[1] = sample::kType4Reserved[1];
     } else {
         // Whatever another transport carries stays with the library.
         std::memset(&r.stSpecialInfo, 0x77, sizeof r.stSpecialInfo);

@@ -75,7 +75,7 @@ std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
         return "first type-4 text of element 1";
     }
     const int32_t dimSize = PlaysALyingHost() ? kArrayCapacity + 1 : kArrayCapacity;
-    return Expect(s.array->dimSize() == dimSize && s.array->guardIntact(), "array block");
+    return Expect(s.array->dimSize() == dimSize && s.array->fenceIntact(), "array block");
 }
 
 // ------------------------------------------------------- one-cluster exports
@@ -134,7 +134,7 @@ std::string VerifyDeviceInfo(Scene& s, uint64_t result) {
     if (result != 0) {
         return "status " + Hex(static_cast<uint32_t>(result));
     }
-    if (s.modelName->text() != s.Model() || !s.modelName->guardIntact()) {
+    if (s.modelName->text() != s.Model() || !s.modelName->fenceIntact()) {
         return "model name: " + s.modelName->text();
     }
     return Expect(s.clusterStrings[4]->text() == s.Serial(), "serial number changed");
@@ -296,7 +296,7 @@ std::string VerifyStringValue(Scene& s, uint64_t result) {
     if (result != s.Status(kGenTLGroup)) {
         return "status " + Hex(static_cast<uint32_t>(result));
     }
-    return Expect(s.value->text() == s.Model() && s.value->guardIntact(), "value: " + s.value->text());
+    return Expect(s.value->text() == s.Model() && s.value->fenceIntact(), "value: " + s.value->text());
 }
 
 void ArrangeStatusOnly(Scene& s) {

@@ -14,7 +14,9 @@ namespace brqtest {
 class TestString : public hostsim::String {
 public:
     using hostsim::String::String;
-    bool guardIntact() const { return intact(); }
+    // The block ends at its fence page, so a write past it faults; this says
+    // that no write ran backwards out of it, over the header before it.
+    bool fenceIntact() const { return intact(); }
 };
 
 // A host array block of `capacity` elements of `stride` bytes, every element
@@ -22,7 +24,9 @@ public:
 class TestArray : public hostsim::Array {
 public:
     TestArray(uint64_t capacity, std::size_t stride, uint8_t fill = 0xA5) : hostsim::Array(capacity, stride, fill) {}
-    bool guardIntact() const { return intact(); }
+    // The block ends at its fence page, so a write past it faults; this says
+    // that no write ran backwards out of it, over the header before it.
+    bool fenceIntact() const { return intact(); }
 };
 
 }  // namespace brqtest

@@ -86,17 +86,13 @@ std::vector<Import> ImportsOf(HMODULE module) {
     return imports;
 }
 
-// Why the loader refused `path` (with `code`): the module that is really
-// missing or broken, Brisquel itself or a library it imports, such as the
-// camera library. Each import is looked for as the loader looks for it when
-// Brisquel is loaded by full path: beside Brisquel first, then on the
+// The first import of `image` (the module at `path`) that is missing or
+// broken, such as the camera library or a function it lacks; empty when
+// every one is there. Each import is looked for as the loader looks for it
+// when Brisquel is loaded by full path: beside Brisquel first, then on the
 // search path.
-std::string WhyNotLoaded(const std::string& path, DWORD code) {
+std::string ImportFault(HMODULE image, const std::string& path) {
     const std::string folder = path.substr(0, path.find_last_of("\\/") + 1);
-    const HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    if (image == nullptr) {
-        return SystemMessage(GetLastError(), path);
-    }
     std::string reason;
     for (const Import& import : ImportsOf(image)) {
         const std::string beside = folder + import.library;
@@ -126,6 +122,17 @@ std::string WhyNotLoaded(const std::string& path, DWORD code) {
             break;
         }
     }
+    return reason;
+}
+
+// Why the loader refused `path` (with `code`): the module that is really
+// missing or broken, Brisquel itself or a library it imports.
+std::string WhyNotLoaded(const std::string& path, DWORD code) {
+    const HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (image == nullptr) {
+        return SystemMessage(GetLastError(), path);
+    }
+    const std::string reason = ImportFault(image, path);
     FreeLibrary(image);
     return reason.empty() ? SystemMessage(code, path) : reason;
 }
@@ -211,6 +218,15 @@ Library::Library(const std::string& path) : path_(path.empty() ? DefaultLibrary(
     if (module_ == nullptr) {
         const DWORD code = GetLastError();
         throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": " + WhyNotLoaded(path_, code));
+    }
+    // Windows refuses a library one of whose imported functions is missing;
+    // Wine loads it and binds the function to a stub that crashes when
+    // called. So the imports are checked here as well, and the library is
+    // refused as Windows would.
+    const std::string fault = ImportFault(reinterpret_cast<HMODULE>(module_), path_);
+    if (!fault.empty()) {
+        FreeLibrary(reinterpret_cast<HMODULE>(module_));
+        throw Failure(kExitLibrary, "cannot load the Brisquel library " + path_ + ": " + fault);
     }
 #else
     module_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
