@@ -11,24 +11,24 @@
 #include "camera_api/vantoro.h"
 #include "exports/list_frame.h"
 #include "exports/record_frame.h"
-#include "gentl/action_conversions.h"
+#include "gige/action_conversions.h"
 #include "gentl/gentl_conversions.h"
-#include "gentl/query_conversions.h"
+#include "device/query_conversions.h"
 #include "trace/trace.h"
 
 using brisquel::TraceLog;
+using brisquel::device::HostClusterToMatchInfoQuery;
+using brisquel::device::StringValueToHostCluster;
 using brisquel::exports::CallWithRecord;
 using brisquel::exports::EnumerateIntoHostArray;
 using brisquel::exports::NoStep;
-using brisquel::gentl::ActionCmdReservedToHostCluster;
-using brisquel::gentl::ActionResultListToHostArray;
 using brisquel::gentl::GenTLDeviceListToHostArray;
-using brisquel::gentl::HostClusterToActionCmdInfo;
 using brisquel::gentl::HostClusterToGenTLDeviceInfo;
 using brisquel::gentl::HostClusterToInterfaceInfo;
-using brisquel::gentl::HostClusterToMatchInfoQuery;
 using brisquel::gentl::InterfaceListToHostArray;
-using brisquel::gentl::StringValueToHostCluster;
+using brisquel::gige::ActionCmdReservedToHostCluster;
+using brisquel::gige::ActionResultListToHostArray;
+using brisquel::gige::HostClusterToActionCmdInfo;
 using brisquel::host::HostGuard;
 
 namespace {

@@ -10,13 +10,13 @@
 #include "camera_api/vantoro.h"
 #include "exports/record_frame.h"
 #include "host/host_memory.h"
-#include "image/file_path.h"
+#include "exports/file_path.h"
 
 using brisquel::exports::CallWithRecord;
+using brisquel::exports::CopyFilePath;
 using brisquel::exports::CopyNumber;
+using brisquel::exports::FilePathLength;
 using brisquel::host::CopyRaw;
-using brisquel::image::CopyFilePath;
-using brisquel::image::FilePathLength;
 using vantoro::DisplayFrameParam;
 using vantoro::FileAccessParam;
 using vantoro::InputFrameParam;

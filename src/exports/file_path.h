@@ -9,7 +9,7 @@
 
 #include "camera_api/vantoro.h"
 
-namespace brisquel::image {
+namespace brisquel::exports {
 
 // The length of `path` when it fits the field with its terminating zero.
 // The path is never read beyond the field's 256 bytes: its end is searched
@@ -32,4 +32,4 @@ inline void CopyFilePath(const char* path, std::size_t length, char (&field)[van
     std::memcpy(field, path, length);
 }
 
-}  // namespace brisquel::image
+}  // namespace brisquel::exports

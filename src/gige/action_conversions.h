@@ -8,7 +8,7 @@
 #include "camera_api/vantoro.h"
 #include "host/host_memory.h"
 
-namespace brisquel::gentl {
+namespace brisquel::gige {
 
 // Cluster to record, from 104 zero bytes. The record's one pointer comes
 // from the caller, never from the cluster. From pCmdData on the two layouts
@@ -26,4 +26,4 @@ void ActionCmdReservedToHostCluster(const vantoro::ActionCmdInfo& record, HostAc
 uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, HostArray hArray,
                                      host::HostGuard& guard);
 
-}  // namespace brisquel::gentl
+}  // namespace brisquel::gige

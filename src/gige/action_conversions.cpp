@@ -1,10 +1,10 @@
-#include "gentl/action_conversions.h"
+#include "gige/action_conversions.h"
 
 #include <cstring>
 
 #include "trace/trace.h"
 
-namespace brisquel::gentl {
+namespace brisquel::gige {
 namespace {
 
 using host::CopyRaw;
@@ -47,4 +47,4 @@ uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, H
         });
 }
 
-}  // namespace brisquel::gentl
+}  // namespace brisquel::gige

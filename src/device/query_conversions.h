@@ -6,7 +6,7 @@
 #include "camera_api/vantoro.h"
 #include "host/host_guard.h"
 
-namespace brisquel::gentl {
+namespace brisquel::device {
 
 // The value's text by the outbound rule, then the cluster's reserved words:
 // words 0 and 1 from the last 8 bytes of the record (264 to 271), words 2
@@ -18,4 +18,4 @@ void StringValueToHostCluster(const vantoro::StringValue& value, HostStringValue
 // query, behind the caller's pointer, not at 4 as in the cluster.
 vantoro::MatchInfoQuery HostClusterToMatchInfoQuery(const HostMatchInfoCluster& cluster, void* pMatchInfo);
 
-}  // namespace brisquel::gentl
+}  // namespace brisquel::device

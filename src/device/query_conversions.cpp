@@ -1,10 +1,10 @@
-#include "gentl/query_conversions.h"
+#include "device/query_conversions.h"
 
 #include <cstring>
 
 #include "host/host_memory.h"
 
-namespace brisquel::gentl {
+namespace brisquel::device {
 
 // The host's block takes the record's bytes from 264 on. Only 8 of them lie
 // inside the record, so the block's other half is zeroed instead of being
@@ -27,4 +27,4 @@ vantoro::MatchInfoQuery HostClusterToMatchInfoQuery(const HostMatchInfoCluster& 
     return query;
 }
 
-}  // namespace brisquel::gentl
+}  // namespace brisquel::device
