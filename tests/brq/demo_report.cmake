@@ -84,6 +84,14 @@ foreach(section enum_classic enum_new)
     endforeach()
 endforeach()
 
+# Every array has the guide's 256 elements unless --capacity says otherwise.
+foreach(where "enum_classic enumerations 0" "enum_new enumerations 0" "enum_new enumerations 1" "gentl"
+        "gentl interfaces 0" "action")
+    string(REPLACE " " ";" path "${where}")
+    brq_json(capacity "${report}" ${path} capacity)
+    brq_expect("capacity of ${where}" "${capacity}" 256)
+endforeach()
+
 brq_json(handle "${report}" info handle)
 brq_expect("a handle for device 0" "${handle}" ON)
 brq_json(serial "${report}" info device serial)

@@ -86,7 +86,7 @@ brq_expect("devices written on interface 0 with capacity 1" "${shown}" 1)
 
 # An array of no elements goes as a null handle, as LabVIEW passes an empty
 # array: the library still reports its count, in JSON and in the call's
-# line. Without --capacity every array has the guide's 256 elements.
+# line. (The demo's report checks the default of 256.)
 # arguments | where the count is | count | what the line counts
 foreach(row "enum|enum_new enumerations 0|3|found" "enum,--classic|enum_classic enumerations 0|4|found"
         "gentl,producer.cti|gentl|2|found" "action|action|3|answer(s)")
@@ -108,9 +108,6 @@ foreach(row "enum|enum_new enumerations 0|3|found" "enum,--classic|enum_classic 
     if(at EQUAL -1)
         message(SEND_ERROR "brq --capacity 0 ${args} does not show the count with a null array:\n${r_OUT}")
     endif()
-    brq_run(r --json ${args})
-    brq_json(capacity "${r_OUT}" ${where} capacity)
-    brq_expect("default capacity, ${args}" "${capacity}" 256)
 endforeach()
 
 # "192.168.1.11" takes twelve bytes.
