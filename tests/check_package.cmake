@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Builds the release package with cpack and checks it: exactly the files a
 # user gets (no stand-in camera library among them), a README at the top
-# that names every one of them (and, on Linux, the glibc the binaries
-# really need), a Brisquel that still
+# that names every one of them (and, on Linux, the glibc and the libraries
+# the binaries really need, and that LD_LIBRARY_PATH is searched before
+# lib/, as the loader does), a Brisquel that still
 # exports the 32 names and needs nothing but the camera library and the
 # system, and a brq that, unpacked, finds the library beside it and prints
 # both versions. Expects BUILD_DIR, CPACK, VERSION, SYSTEM (win64 or
@@ -106,6 +107,35 @@ else()
     endif()
     if(NOT CMAKE_MATCH_1 VERSION_EQUAL newest)
         message(FATAL_ERROR "the package's README.md asks for glibc ${CMAKE_MATCH_1}; the binaries need ${newest}")
+    endif()
+    # It names every library a packaged binary needs (the sanitizer builds
+    # need their runtimes too, which no user gets).
+    if(NOT SANITIZED)
+        foreach(binary IN ITEMS "${brq}" "${LIBRARY}")
+            execute_process(COMMAND ${READELF} -d -W "${binary}" OUTPUT_VARIABLE dynamic_of RESULT_VARIABLE rc)
+            string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" rows "${dynamic_of}")
+            foreach(row IN LISTS rows)
+                string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" name "${row}")
+                string(FIND "${readme}" "`${name}`" at)
+                if(at EQUAL -1)
+                    message(FATAL_ERROR "the package's README.md does not name ${name}, which ${binary} needs")
+                endif()
+            endforeach()
+        endforeach()
+    endif()
+    # The camera library is looked for on LD_LIBRARY_PATH before lib/, as
+    # the README says: with one in each, the loader takes the first.
+    file(COPY "${CAMERA_LIBRARY_DIR}/libVantoro.so" DESTINATION "${root}/lib")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_DEBUG=libs "${brq}" --version
+        OUTPUT_QUIET ERROR_VARIABLE loader RESULT_VARIABLE rc TIMEOUT 120)
+    file(REMOVE "${root}/lib/libVantoro.so")
+    if(NOT loader MATCHES "calling init: ([^\n]*)/libVantoro\\.so\n")
+        message(FATAL_ERROR "LD_DEBUG=libs shows no libVantoro.so loaded (status ${rc}):\n${loader}")
+    endif()
+    file(REAL_PATH "${CMAKE_MATCH_1}" taken)
+    file(REAL_PATH "${CAMERA_LIBRARY_DIR}" on_path)
+    if(NOT taken STREQUAL on_path)
+        message(FATAL_ERROR "with libVantoro.so on LD_LIBRARY_PATH and in lib/, the loader took ${taken}")
     endif()
 endif()
 

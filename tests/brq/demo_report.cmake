@@ -84,6 +84,14 @@ foreach(section enum_classic enum_new)
     endforeach()
 endforeach()
 
+# Every array has the guide's 256 elements unless --capacity says otherwise.
+foreach(where "enum_classic enumerations 0" "enum_new enumerations 0" "enum_new enumerations 1" "gentl"
+        "gentl interfaces 0" "action")
+    string(REPLACE " " ";" path "${where}")
+    brq_json(capacity "${report}" ${path} capacity)
+    brq_expect("capacity of ${where}" "${capacity}" 256)
+endforeach()
+
 brq_json(handle "${report}" info handle)
 brq_expect("a handle for device 0" "${handle}" ON)
 brq_json(serial "${report}" info device serial)
@@ -152,8 +160,8 @@ brq_expect("exit status of brq demo" "${text_RC}" 0)
 foreach(line
         "== Devices, classic layout (mask 0x5) =="
         "== Devices, New layout, one enumeration per transport (mask 0x5) =="
-        "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array holds 16"
-        "  BRQ_EnumDevicesNew(mask 0x4) into HostDeviceClusterNewType4 0x00000000  1 found, host array holds 16"
+        "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array holds 256"
+        "  BRQ_EnumDevicesNew(mask 0x4) into HostDeviceClusterNewType4 0x00000000  1 found, host array holds 256"
         "  0  GigE       Corvane Imaging  CV-G12-1200M  CVG12A0001   line-1-top    192.168.1.11  0C:3A:51:A0:00:10"
         "  3  type 4     Corvane Imaging  CV-U4-0500C   CV4-00A3917  bench-left    -             -"
         "  3  type 4     Corvane Imaging  CV-U4-0500C  CV4-00A3917  bench-left  -   -"

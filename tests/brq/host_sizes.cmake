@@ -84,6 +84,32 @@ brq_expect("devices on interface 0 with capacity 1" "${count}" 2)
 string(JSON shown LENGTH "${r_OUT}" gentl interfaces 0 devices)
 brq_expect("devices written on interface 0 with capacity 1" "${shown}" 1)
 
+# An array of no elements goes as a null handle, as LabVIEW passes an empty
+# array: the library still reports its count, in JSON and in the call's
+# line. (The demo's report checks the default of 256.)
+# arguments | where the count is | count | what the line counts
+foreach(row "enum|enum_new enumerations 0|3|found" "enum,--classic|enum_classic enumerations 0|4|found"
+        "gentl,producer.cti|gentl|2|found" "action|action|3|answer(s)")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 args)
+    list(GET cells 1 where)
+    list(GET cells 2 want)
+    list(GET cells 3 counted)
+    string(REPLACE "," ";" args "${args}")
+    string(REPLACE " " ";" where "${where}")
+    brq_run(r --json --capacity 0 ${args})
+    brq_expect("exit status of brq --capacity 0 ${args} (stderr: ${r_ERR})" "${r_RC}" 0)
+    brq_json(count "${r_OUT}" ${where} count)
+    brq_expect("count into a null array, ${args}" "${count}" ${want})
+    brq_json(capacity "${r_OUT}" ${where} capacity)
+    brq_expect("capacity of a null array, ${args}" "${capacity}" 0)
+    brq_run(r --capacity 0 ${args})
+    string(FIND "${r_OUT}" "0x00000000  ${want} ${counted}, host array empty (a null handle)\n" at)
+    if(at EQUAL -1)
+        message(SEND_ERROR "brq --capacity 0 ${args} does not show the count with a null array:\n${r_OUT}")
+    endif()
+endforeach()
+
 # "192.168.1.11" takes twelve bytes.
 brq_run(r --json --string-length 11 action)
 brq_json(count "${r_OUT}" action count)

@@ -34,6 +34,11 @@ struct DeviceChoice {
     uint32_t accessMode = 1;
 };
 
+// A call's count against the host's array, for the call's line in the report.
+std::string CountDetail(int32_t found, uint64_t capacity, const char* counted = "found");
+// Says in the report when the library reported more than the array holds.
+void NoteShortArray(Report& report, int32_t found, uint64_t capacity);
+
 // Enumerates into host arrays as a VI does and prints the devices as tables.
 void EnumCommand(Session& session, uint32_t mask, bool classic, bool unionElement = false);
 // Opens one device and reads what the device exports tell about it.

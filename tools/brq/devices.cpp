@@ -94,7 +94,9 @@ DeviceView View(const Cluster& c, Shape shape, const HostStrings& s) {
 }
 
 // A classic element: a String in each of the eight slots 56 to 112, granted
-// the most that any transport of the mask puts there.
+// the most that any transport of the mask puts there. A slot that no
+// transport of the mask writes (104 and 112 for GigE alone) keeps the type
+// definition's empty string, which LabVIEW holds as a null handle.
 void GrantStrings(HostDeviceCluster& c, Shape, uint32_t mask, const HostSizes& sizes, HostStrings& strings) {
     for (std::size_t k = 0; k < 8; ++k) {
         uint32_t grant = 0;
@@ -104,7 +106,7 @@ void GrantStrings(HostDeviceCluster& c, Shape, uint32_t mask, const HostSizes& s
         if ((mask & kType4) != 0) {
             grant = std::max(grant, kType4Grant);
         }
-        c.stType4.chType4Text[k] = strings.New(sizes.Grant(grant));
+        c.stType4.chType4Text[k] = grant == 0 ? nullptr : strings.New(sizes.Grant(grant));
     }
 }
 
@@ -235,8 +237,7 @@ struct DeviceArray {
     int32_t found = 0;
     uint64_t first = 0;  // the index of its first element among all the enumerations' devices
 
-    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes, uint64_t capacity)
-        : mask(m), shape(s), strings(sizes), array(capacity, sizes) {
+    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes, uint64_t capacity) : mask(m), shape(s), array(capacity) {
         for (uint64_t i = 0; i < array.capacity(); ++i) {
             GrantStrings(array[i], shape, mask, sizes, strings);
         }
@@ -315,11 +316,8 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
     for (DeviceArray<Layout>& list : lists.lists()) {
         const uint32_t status = Layout::Enumerate(s.library, list.mask, &list.found, list.array.handle());
         list.first = next;
-        char detail[128];
-        std::snprintf(detail, sizeof detail, "%d found, host array holds %llu", list.found,
-                      static_cast<unsigned long long>(list.array.capacity()));
         s.report.Call(std::string(Layout::kEnum) + "(" + MaskText(list.mask) + ") into " + ElementName(list.shape),
-                      status, detail);
+                      status, CountDetail(list.found, list.array.capacity()));
         Json one = {{"mask", list.mask},
                     {"element", ElementName(list.shape)},
                     {"buildable_in_labview", list.shape != Shape::NewUnion},
@@ -342,10 +340,7 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
         if (table && !rows.empty()) {
             s.report.Table(kDeviceColumns, rows);
         }
-        if (list.found > 0 && static_cast<uint64_t>(list.found) > list.array.capacity()) {
-            s.report.Line("the host array holds " + std::to_string(list.array.capacity()) + " of " +
-                          std::to_string(list.found) + ": the others were not written");
-        }
+        NoteShortArray(s.report, list.found, list.array.capacity());
         next += list.filled();
         reported += std::max<int32_t>(list.found, 0);
     }

@@ -20,20 +20,9 @@ uint64_t Filled(int32_t reported, uint64_t capacity) {
     return reported <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(reported), capacity);
 }
 
-std::string CountDetail(int32_t found, uint64_t capacity) {
-    return std::to_string(found) + " found, host array holds " + std::to_string(capacity);
-}
-
-void NoteShortArray(Report& report, int32_t found, uint64_t capacity) {
-    if (found > 0 && static_cast<uint64_t>(found) > capacity) {
-        report.Line("the host array holds " + std::to_string(capacity) + " of " + std::to_string(found) +
-                    ": the others were not written");
-    }
-}
-
 // The devices behind one interface, each opened; returns their part.
 Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& label) {
-    HostStrings strings(s.sizes);
+    HostStrings strings;
     HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes);
     for (uint64_t i = 0; i < devices.capacity(); ++i) {
         for (HostString& slot : devices[i].chDeviceText) {
@@ -78,10 +67,24 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
 
 }  // namespace
 
+std::string CountDetail(int32_t found, uint64_t capacity, const char* counted) {
+    return std::to_string(found) + " " + counted + ", " +
+           (capacity == 0 ? std::string("host array empty (a null handle)")
+                          : "host array holds " + std::to_string(capacity));
+}
+
+void NoteShortArray(Report& report, int32_t found, uint64_t capacity) {
+    if (found > 0 && static_cast<uint64_t>(found) > capacity) {
+        report.Line(capacity == 0 ? "the host array is empty: none of the " + std::to_string(found) + " was written"
+                                  : "the host array holds " + std::to_string(capacity) + " of " +
+                                        std::to_string(found) + ": the others were not written");
+    }
+}
+
 void GenTLCommand(Session& session, const std::string& producer) {
     Report& report = session.report;
     Json& part = report.Section("gentl", "GenTL producer " + producer);
-    HostStrings strings(session.sizes);
+    HostStrings strings;
     const uint32_t grant = session.sizes.Grant(kGenTLTextGrant);
     HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes);
     for (uint64_t i = 0; i < interfaces.capacity(); ++i) {
@@ -138,7 +141,7 @@ void ActionCommand(Session& session, const ActionOptions& options) {
     command.nCmdParam5 = options.param5;
     command.nCmdParam6 = options.param6;
 
-    HostStrings strings(session.sizes);
+    HostStrings strings;
     HostArrayOf<HostActionCmdResultCluster> results(session.sizes);
     for (uint64_t i = 0; i < results.capacity(); ++i) {
         results[i].strDeviceAddress = strings.New(session.sizes.Grant(kAddressGrant));
@@ -148,8 +151,7 @@ void ActionCommand(Session& session, const ActionOptions& options) {
         BRQ_EXPORT(session.library, BRQ_GIGE_IssueActionCommand)(nullptr, &command, &found, results.handle());
     part["count"] = found;
     part["capacity"] = results.capacity();
-    report.Call("BRQ_GIGE_IssueActionCommand", status,
-                std::to_string(found) + " answer(s), host array holds " + std::to_string(results.capacity()));
+    report.Call("BRQ_GIGE_IssueActionCommand", status, CountDetail(found, results.capacity(), "answer(s)"));
     Json answers = Json::array();
     std::vector<std::vector<std::string>> rows;
     for (uint64_t i = 0; i < Filled(found, results.capacity()); ++i) {
@@ -168,7 +170,7 @@ void ActionCommand(Session& session, const ActionOptions& options) {
 void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<std::string>& keys) {
     Report& report = session.report;
     Json& part = report.Section("values", "String values");
-    HostStrings strings(session.sizes);
+    HostStrings strings;
     Json values = Json::array();
     for (const std::string& key : keys) {
         HostStringValueCluster value{};

@@ -1,24 +1,19 @@
 #include "host.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace brq {
 
-void ApplyMemoryManager(hostsim::Block& block, const HostSizes& sizes) {
-    if (!sizes.memoryManager) {
-        block.ReportSize(INT32_MAX);
-    }
-}
-
 HostString HostStrings::New(uint32_t granted) {
     hostsim::String& s = strings_.emplace_back(granted, '\0', hostsim::Placement::Heap);
-    ApplyMemoryManager(s.block(), sizes_);
     byHandle_[s.handle()] = &s;
     return s.handle();
 }
 
 Text HostStrings::Read(HostString handle) const {
+    if (handle == nullptr) {
+        return std::nullopt;
+    }
     const hostsim::String& s = *byHandle_.at(handle);
     const std::string bytes = s.allocatedBytes();
     if (s.length() == s.allocatedLength() && std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; })) {

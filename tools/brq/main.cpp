@@ -59,7 +59,6 @@ struct Globals {
     bool json = false;
     brq::HostSizes sizes;
     int64_t stringLength = -1;  // none given: each field gets the guide's grant
-    bool noMemoryManager = false;
 };
 
 // The options every subcommand takes, listed in each one's help as well.
@@ -67,7 +66,9 @@ void AddGlobals(CLI::App* app, Globals& g) {
     app->add_option("--library", g.libraryPath, "The Brisquel library to load (default: the one beside brq)")
         ->group(kGlobalGroup);
     app->add_flag("--json", g.json, "Print one JSON document instead of the report (errors too)")->group(kGlobalGroup);
-    app->add_option("--capacity", g.sizes.capacity, "Elements the host allocates in each array (default 16)")
+    app->add_option("--capacity", g.sizes.capacity,
+                    "Elements the host allocates in each array (default " + std::to_string(brq::kGuideCapacity) +
+                        ", the LabVIEW guide's; 0 passes a null handle, as LabVIEW passes an empty array)")
         ->check(Whole(0, 1024))
         ->group(kGlobalGroup);
     app->add_option("--string-length", g.stringLength,
@@ -75,23 +76,18 @@ void AddGlobals(CLI::App* app, Globals& g) {
                     "field")
         ->check(Whole(0, 4096))
         ->group(kGlobalGroup);
-    app->add_flag("--no-memory-manager", g.noMemoryManager,
-                  "Run as a host without a memory manager: brq's DSGetHandleSize answers \"unbounded\" for every "
-                  "block, so Brisquel's host memory guard bounds nothing and the host's lengths and counts are "
-                  "trusted as they are")
-        ->group(kGlobalGroup);
 }
 
-void Header(const brq::Library& library, const brq::HostSizes& sizes, brq::Report& report, brq::Json& header) {
+void Header(const brq::Library& library, brq::Report& report, brq::Json& header) {
     const std::string version = library.version();
     header["library"] = {{"path", library.path()}, {"version", version}};
-    // What DSGetHandleSize, which brq exports as LabVIEW does, answers.
-    header["memory_manager"] = sizes.memoryManager ? "block sizes" : "unbounded";
+    // What DSGetHandleSize, which brq exports as LabVIEW's memory manager
+    // does, answers: always each block's size.
+    header["memory_manager"] = "block sizes";
     if (!report.json()) {
         const std::string shown = version.empty() ? std::string() : " (version " + version + ")";
         std::printf("brq %s, Brisquel library %s%s\n", BRQ_TOOL_VERSION, library.path().c_str(), shown.c_str());
-        std::printf("memory manager: %s\n",
-                    sizes.memoryManager ? "answers each block's size" : "none (every block answers as unbounded)");
+        std::printf("memory manager: answers each block's size, as LabVIEW's does\n");
     }
 }
 
@@ -238,7 +234,6 @@ int main(int argc, char** argv) {
     if (globals.stringLength >= 0) {
         globals.sizes.stringLength = static_cast<uint32_t>(globals.stringLength);
     }
-    globals.sizes.memoryManager = !globals.noMemoryManager;
 
     if (version) {
         try {
@@ -251,6 +246,7 @@ int main(int argc, char** argv) {
             const std::string v = library.version();
             if (json) {
                 document["library"] = {{"path", library.path()}, {"version", v}};
+                document["exit"] = 0;
                 std::printf("%s\n", document.dump(2).c_str());
             } else {
                 std::printf("Brisquel library %s, version %s\n", library.path().c_str(),
@@ -265,7 +261,7 @@ int main(int argc, char** argv) {
     brq::Report report(json);
     try {
         const brq::Library library(globals.libraryPath);
-        Header(library, globals.sizes, report, document);
+        Header(library, report, document);
         brq::Session session{library, globals.sizes, report};
         if (demoCmd->parsed()) {
             brq::DemoCommand(session, demo);
