@@ -85,9 +85,14 @@ endif()
 
 # What the library's own code calls from the system, each required (DllMain's
 # DisableThreadLibraryCalls; the debug output; the host memory guard's
-# look-up of the host's memory manager; the C runtime's bounded formatter
-# and the memory functions the compiler calls).
-set(KERNEL32.dll_required DisableThreadLibraryCalls GetModuleHandleA GetProcAddress OutputDebugStringA)
+# look-up of the host's memory manager; the call trace's switch
+# (GetEnvironmentVariableA), clock (QueryPerformanceCounter and -Frequency),
+# thread id (GetCurrentThreadId) and file (CreateFileA, WriteFile,
+# CloseHandle); the C runtime's bounded formatter and the memory functions
+# the compiler calls).
+set(KERNEL32.dll_required CloseHandle CreateFileA DisableThreadLibraryCalls GetCurrentThreadId
+    GetEnvironmentVariableA GetModuleHandleA GetProcAddress OutputDebugStringA QueryPerformanceCounter
+    QueryPerformanceFrequency WriteFile)
 set(KERNEL32.dll_optional "")
 set(msvcrt.dll_required _vsnprintf memchr memcpy memset)
 set(msvcrt.dll_optional "")

@@ -48,10 +48,13 @@ endif()
 # Imported symbols: "  7: 0000000000000000  0 FUNC GLOBAL DEFAULT UND memcpy@GLIBC_2.14 (3)".
 # Required: what the library's own code calls from libc (the debug output,
 # the host memory guard's look-up of the host's memory manager, in the
-# global scope or in LabVIEW's run-time library when it is loaded, and the
-# memory functions the compiler calls). Optional: the weak references of the
-# toolchain's start files.
-set(required dlclose dlopen dlsym fputs memchr memcpy memset stderr vsnprintf)
+# global scope or in LabVIEW's run-time library when it is loaded, the call
+# trace's switch (getenv), clock (clock_gettime), thread id (gettid) and
+# line written to standard error or appended to a file (open, write,
+# close), and the memory functions the compiler calls). Optional: the weak
+# references of the toolchain's start files.
+set(required clock_gettime close dlclose dlopen dlsym fputs getenv gettid memchr memcpy memset open stderr vsnprintf
+    write)
 set(optional
     __cxa_finalize __gmon_start__ _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable)
 string(REGEX MATCHALL "[^\n]*(GLOBAL|WEAK) +DEFAULT +UND [^\n]+" rows "${syms}")

@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # data, with two allowances, each computed once per process without a lock:
 # the packing dispatch's facts about the CPU (instruction-set levels,
 # streaming threshold, chosen kernel; relaxed atomics) and the host memory
-# guard's look-up of the host's memory manager. A function-local static with a
+# guard's look-up of the host's memory manager, and the call trace's switch,
+# read from the environment. A function-local static with a
 # run-time initialiser fails here by its guard variable, as the objects are
 # built without thread-safe guards. And the shared library (LIBRARY, when
 # given) imports no allocation or thread function, so it can neither
@@ -12,7 +13,8 @@ set(allowed
     "brisquel::image::\\(anonymous namespace\\)::gCpuLevels"
     "brisquel::image::\\(anonymous namespace\\)::gStreamingThresholdPlusOne"
     "brisquel::image::\\(anonymous namespace\\)::gPackKernel"
-    "brisquel::host::gHandleSizeLookup")
+    "brisquel::host::gHandleSizeLookup"
+    "brisquel::gTraceTarget")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
 if(NOT objects)

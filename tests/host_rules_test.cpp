@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_memory.h"
@@ -209,9 +210,7 @@ template <typename Entries>
 uint32_t Fill(HostArray hArray, uint32_t count, const Entries& entries) {
     HostGuard guard("BRQ_Test", "hList");
     return FillHostArray<Element>(guard, count, entries, hArray,
-                                  [](const Entry& entry, Element& element, uint64_t, HostGuard&) {
-                                      element.value = entry.value;
-                                  });
+                                  [](const Entry& entry, Element& element, HostGuard&) { element.value = entry.value; });
 }
 
 TEST_F(HostRules, ArrayFill) {
@@ -294,46 +293,27 @@ TEST_F(HostRules, EmptyArraysHoldNothing) {
     }
 }
 
-// A list whose slot 3 is null although the count says 6. Each reached entry
-// is announced before its capacity test, also past the capacity; the null
-// slot ends the walk and nothing behind it is read. Without a hook the walk
-// stops at the capacity or the null slot.
-TEST_F(HostRules, NullSlotEndsTheWalkAndHookSeesEveryReachedEntry) {
+// A list whose slot 3 is null although the count says 6: the null slot ends
+// the walk, nothing behind it is read, and the walk stops at the capacity
+// too. The guard learns how many elements were filled, for the trace.
+TEST_F(HostRules, NullSlotEndsTheWalk) {
     std::array<Entry, 6> entries{};
     Entry* listed[8] = {};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].value = static_cast<uint32_t>(1000 + i);
         listed[i] = i == 3 ? nullptr : &entries[i];
     }
-    struct Case {
-        uint64_t capacity;
-        std::size_t written;
-        std::string events;
-    };
-    const Case cases[] = {
-        {0, 0, "r0 r1 r2 "},
-        {2, 2, "r0 w0 r1 w1 r2 "},
-        {6, 3, "r0 w0 r1 w1 r2 w2 "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("capacity " + std::to_string(c.capacity));
-        hostsim::Array array(c.capacity, sizeof(Element), 0xA5);
-        std::string events;
+    for (const auto& [capacity, written] : {std::pair<uint64_t, std::size_t>{0, 0}, {2, 2}, {6, 3}}) {
+        SCOPED_TRACE("capacity " + std::to_string(capacity));
+        hostsim::Array array(capacity, sizeof(Element), 0xA5);
         HostGuard guard("BRQ_Test", "hList");
-        const uint32_t reported = FillHostArray<Element>(
-            guard, 6, EntrySlots(listed), array.handle(),
-            [&](const Entry& entry, Element& element, uint64_t, HostGuard&) {
-                element.value = entry.value;
-                events += "w" + std::to_string(entry.value - 1000) + " ";
-            },
-            [&](const Entry& entry) { events += "r" + std::to_string(entry.value - 1000) + " "; });
-        EXPECT_EQ(reported, 6u);
-        EXPECT_EQ(events, c.events);
-        ExpectFilled(array, c.capacity, c.written);
-
-        hostsim::Array plain(c.capacity, sizeof(Element), 0xA5);
-        EXPECT_EQ(Fill(plain.handle(), 6, EntrySlots(listed)), 6u);
-        ExpectFilled(plain, c.capacity, c.written);
+        EXPECT_EQ(FillHostArray<Element>(guard, 6, EntrySlots(listed), array.handle(),
+                                         [](const Entry& entry, Element& element, HostGuard&) {
+                                             element.value = entry.value;
+                                         }),
+                  6u);
+        EXPECT_EQ(guard.filled(), written);
+        ExpectFilled(array, capacity, written);
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "trace/trace.h"
-
 namespace brisquel::device {
 namespace {
 
@@ -16,13 +14,6 @@ using vantoro::DeviceHeader;
 using vantoro::DeviceInfo;
 using vantoro::GigEDeviceInfo;
 using vantoro::Type4DeviceInfo;
-
-constexpr const char* kElementTrace =
-    "zubtest: DeviceInfoNum[%d], nMajorVer[%x],nMinor[%x], nMacAddrHigh[%x], nMacAddrLow[%x], "
-    "nTLayerType[%x], nIpCfgOption[%x], nIpCfgCurrent[%x], nCurrentIp[%x], nCurrentSubNetMask[%x], "
-    "nDefultGateWay[%x],  chManfacName[%x], chModelName[%x], chDeviceVersion[%x], "
-    "chManufacturerSpecificInfo[%x], chSerialNumber[%x], chUserDefinedName[%x], nNetExport[%x], "
-    "PointTochDeviceVerion[%I64x], PointTochDeviceVerionString[%s]\n";
 
 DeviceInfo ZeroRecord() {
     DeviceInfo record;
@@ -106,18 +97,6 @@ void Type4ToHost(const Type4DeviceInfo& from, HostType4& to, HostGuard& guard) {
     for (int k = 0; k < 8; ++k) {
         CopyToHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});
     }
-}
-
-// The trace point of each element, fed with the element's slots in their
-// GigE reading as they stand before the element is filled. The handles are
-// passed as values only; nothing behind them is read.
-template <typename HostGigE>
-void TraceElement(uint64_t capacity, const HostGigE& e) {
-    TraceLog(kElementTrace, capacity, e.stHeader.nMajorVer, e.stHeader.nMinor, e.stHeader.nMacAddrHigh,
-             e.stHeader.nMacAddrLow, e.stHeader.nTLayerType, e.nIpCfgOption, e.nIpCfgCurrent, e.nCurrentIp,
-             e.nCurrentSubNetMask, e.nDefultGateWay, e.chManfacName, e.chModelName, e.chDeviceVersion,
-             e.chManufacturerSpecificInfo, e.chSerialNumber, e.chUserDefinedName, e.nNetExport, e.chDeviceVersion,
-             e.chDeviceVersion);
 }
 
 DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, HostGuard& guard) {
@@ -213,21 +192,15 @@ void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& 
 }
 
 uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
-    return host::FillHostArray<HostDeviceCluster>(
-        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
-        [](const DeviceInfo& record, HostDeviceCluster& element, uint64_t capacity, HostGuard& g) {
-            TraceElement(capacity, element.stGigE);
-            RecordToClassic(record, element, g);
-        });
+    return host::FillHostArray<HostDeviceCluster>(guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
+                                                  [](const DeviceInfo& record, HostDeviceCluster& element,
+                                                     HostGuard& g) { RecordToClassic(record, element, g); });
 }
 
 uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostDeviceClusterNew>(
         guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
-        [](const DeviceInfo& record, HostDeviceClusterNew& element, uint64_t capacity, HostGuard& g) {
-            TraceElement(capacity, element.stGigE);
-            RecordToNew(record, element, g);
-        });
+        [](const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& g) { RecordToNew(record, element, g); });
 }
 
 }  // namespace brisquel::device

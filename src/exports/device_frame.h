@@ -8,7 +8,9 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "exports/traced.h"
 #include "host/host_guard.h"
+#include "trace/call_trace.h"
 
 namespace brisquel::exports {
 
@@ -17,29 +19,48 @@ using ClusterToRecord = vantoro::DeviceInfo (*)(const Cluster&, host::HostGuard&
 
 // A null cluster gives `refused` before anything is read or called.
 // Otherwise the record is built from the cluster under the call's guard
-// (`exportName` names the call in its report) and `call` receives it and
-// the guard, calls the library once and returns its result unchanged.
-template <typename Cluster, typename Result, typename Call>
+// (`exportName` names the call in its report and its trace line), and
+// `call` receives it, the guard and the trace, calls the library once and
+// returns its result unchanged. `describe` names the arguments for the
+// trace, from the record the library receives (null when refused).
+template <typename Cluster, typename Result, typename Call, typename Describe>
 Result CallWithDeviceCluster(const char* exportName, const Cluster* cluster, Result refused,
-                             ClusterToRecord<Cluster> toRecord, Call&& call) {
+                             ClusterToRecord<Cluster> toRecord, Call&& call, Describe&& describe) {
+    host::HostGuard guard(exportName, "pDeviceCluster");
+    CallTrace trace(exportName);
     if (cluster == nullptr) {
+        if (trace.on()) {
+            describe(trace.line(), static_cast<const vantoro::DeviceInfo*>(nullptr));
+            TraceResult(trace, refused);
+        }
         return refused;
     }
-    host::HostGuard guard(exportName, "pDeviceCluster");
     vantoro::DeviceInfo record = toRecord(*cluster, guard);
-    return call(record, guard);
+    if (trace.on()) {
+        describe(trace.line(), &record);
+    }
+    const Result result = call(record, guard, trace);
+    if (trace.on()) {
+        TraceResult(trace, result);
+        TraceTexts(trace, guard, false);
+    }
+    return result;
 }
 
 // A record the library hands back is written into the host's cluster only
 // when the query succeeded and the device kept the transport type the host
 // described: a cluster of the other shape holds numbers where the record's
-// texts would need string handles.
+// texts would need string handles. The trace says which it was.
 template <typename Cluster>
 uint32_t WriteBackOnSuccess(uint32_t status, const vantoro::DeviceInfo& record, Cluster& cluster,
-                            host::HostGuard& guard,
+                            host::HostGuard& guard, CallTrace& trace,
                             void (*write)(const vantoro::DeviceInfo&, Cluster&, host::HostGuard&)) {
-    if (status == 0 && record.stHeader.nTLayerType == cluster.stHeader.nTLayerType) {
+    const bool writes = status == 0 && record.stHeader.nTLayerType == cluster.stHeader.nTLayerType;
+    if (writes) {
         write(record, cluster, guard);
+    }
+    if (trace.on()) {
+        trace.Later(writes ? "written back" : "not written back: a failure, or the device's type is not the cluster's");
     }
     return status;
 }

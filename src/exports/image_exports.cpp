@@ -12,10 +12,13 @@
 #include "host/host_memory.h"
 #include "exports/file_path.h"
 
+using brisquel::TraceLine;
 using brisquel::exports::CallWithRecord;
 using brisquel::exports::CopyFilePath;
 using brisquel::exports::CopyNumber;
 using brisquel::exports::FilePathLength;
+using brisquel::exports::NothingBack;
+using brisquel::exports::Traced;
 using brisquel::host::CopyRaw;
 using vantoro::DisplayFrameParam;
 using vantoro::FileAccessParam;
@@ -64,17 +67,24 @@ extern "C" {
 
 BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam) {
     return CallWithRecord<SaveImageParam>(
-        pSaveParam,
+        Traced{__func__, nullptr}, pSaveParam,
         [&](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
-        [](SaveImageParam* r) { return VTR_SaveImageEx(r); }, SaveImageOutputs);
+        [](SaveImageParam* r) { return VTR_SaveImageEx(r); }, SaveImageOutputs,
+        [&](TraceLine& t) {
+            t.Pointer("pSaveData1", pSaveData1).Pointer("pSaveData2", pSaveData2).Pointer("pSaveParam", pSaveParam);
+        });
 }
 
 BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, void* pSaveData2,
                                   HostSaveImageCluster* pSaveParam) {
     return CallWithRecord<SaveImageParam>(
-        pSaveParam,
+        Traced{__func__, nullptr}, pSaveParam,
         [&](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
-        [&](SaveImageParam* r) { return VTR_SaveImageEx2(hDevice, r); }, SaveImageOutputs);
+        [&](SaveImageParam* r) { return VTR_SaveImageEx2(hDevice, r); }, SaveImageOutputs,
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pSaveData1", pSaveData1).Pointer("pSaveData2", pSaveData2);
+            t.Pointer("pSaveParam", pSaveParam);
+        });
 }
 
 BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, HostSaveImageToFileCluster* pFileParam,
@@ -82,16 +92,13 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
     // The cluster is tested first so that a null cluster leaves the path
     // unread. A path the field cannot hold is refused before the library
     // is called: it would otherwise see an empty or a cut name.
-    if (pFileParam == nullptr) {
-        return ERR_INVALID_PARAMETER;
-    }
-    const std::optional<std::size_t> pathLength = FilePathLength(pFilePath);
-    if (!pathLength) {
-        return ERR_INVALID_PARAMETER;
-    }
     return CallWithRecord<SaveImageToFileParam>(
-        pFileParam,
+        Traced{__func__, nullptr}, pFileParam,
         [&](SaveImageToFileParam& r, const HostSaveImageToFileCluster& c) {
+            const std::optional<std::size_t> pathLength = FilePathLength(pFilePath);
+            if (!pathLength) {
+                return false;
+            }
             CopyNumber(r.nFileParam1, c.nFileParam1);
             r.pFileData = pFileData;
             CopyNumber(r.nFileParam2, c.nFileParam2);
@@ -102,9 +109,16 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
             CopyFilePath(pFilePath, *pathLength, r.chFilePath);
             CopyNumber(r.nFileParam7, c.nFileParam7);
             CopyRaw(r.nReserved, c.nReserved);
+            return true;
         },
         [&](SaveImageToFileParam* r) { return VTR_SaveImageToFile(hDevice, r); },
-        [](const SaveImageToFileParam& r, HostSaveImageToFileCluster& c) { CopyRaw(c.nReserved, r.nReserved); });
+        [](const SaveImageToFileParam& r, HostSaveImageToFileCluster& c) { CopyRaw(c.nReserved, r.nReserved); },
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pFileData", pFileData).Pointer("pFileParam", pFileParam);
+            if (pFileParam != nullptr) {
+                t.Path("pFilePath", pFilePath);
+            }
+        });
 }
 
 // -------------------------------------------------- conversion and display
@@ -112,7 +126,7 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
 BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2,
                                       HostPixelConvertCluster* pConvParam) {
     return CallWithRecord<PixelConvertParam>(
-        pConvParam,
+        Traced{__func__, nullptr}, pConvParam,
         [&](PixelConvertParam& r, const HostPixelConvertCluster& c) {
             CopyNumber(r.nConvParam1, c.nConvParam1);
             CopyNumber(r.nConvParam2, c.nConvParam2);
@@ -129,13 +143,17 @@ BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1
         [](const PixelConvertParam& r, HostPixelConvertCluster& c) {
             CopyNumber(c.nConvParam6, r.nConvParam6);
             CopyRaw(c.nReserved, r.nReserved);
+        },
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pConvData1", pConvData1).Pointer("pConvData2", pConvData2);
+            t.Pointer("pConvParam", pConvParam);
         });
 }
 
 BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2,
                                      HostDisplayFrameCluster* pDisplayParam) {
     return CallWithRecord<DisplayFrameParam>(
-        pDisplayParam,
+        Traced{__func__, nullptr}, pDisplayParam,
         [&](DisplayFrameParam& r, const HostDisplayFrameCluster& c) {
             r.pDisplayData1 = pDisplayData1;
             r.pDisplayData2 = pDisplayData2;
@@ -146,14 +164,18 @@ BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayDat
             CopyRaw(r.nReserved, c.nReserved);
         },
         [&](DisplayFrameParam* r) { return VTR_DisplayOneFrame(hDevice, r); },
-        [](const DisplayFrameParam& r, HostDisplayFrameCluster& c) { CopyRaw(c.nReserved, r.nReserved); });
+        [](const DisplayFrameParam& r, HostDisplayFrameCluster& c) { CopyRaw(c.nReserved, r.nReserved); },
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pDisplayData1", pDisplayData1);
+            t.Pointer("pDisplayData2", pDisplayData2).Pointer("pDisplayParam", pDisplayParam);
+        });
 }
 
 // --------------------------------------------- recording, frames, clouds
 
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam) {
     return CallWithRecord<RecordingParam>(
-        pRecParam,
+        Traced{__func__, nullptr}, pRecParam,
         [&](RecordingParam& r, const HostRecordingCluster& c) {
             CopyNumber(r.nRecParam1, c.nRecParam1);
             CopyNumber(r.nRecParam2, c.nRecParam2);
@@ -166,25 +188,31 @@ BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const
             r.pRecData = pRecData;
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](RecordingParam* r) { return VTR_StartRecord(hDevice, r); });
+        [&](RecordingParam* r) { return VTR_StartRecord(hDevice, r); }, NothingBack{},
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pRecData", pRecData).Pointer("pRecParam", pRecParam);
+        });
 }
 
 BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
                                    const HostInputFrameCluster* pInputParam) {
     return CallWithRecord<InputFrameParam>(
-        pInputParam,
+        Traced{__func__, nullptr}, pInputParam,
         [&](InputFrameParam& r, const HostInputFrameCluster& c) {
             r.pInputData = pInputData;
             CopyNumber(r.nInputParam1, c.nInputParam1);
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](InputFrameParam* r) { return VTR_InputOneFrame(hDevice, r); });
+        [&](InputFrameParam* r) { return VTR_InputOneFrame(hDevice, r); }, NothingBack{},
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pInputData", pInputData).Pointer("pInputParam", pInputParam);
+        });
 }
 
 BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2,
                                         HostPointCloudCluster* pCloudParam) {
     return CallWithRecord<PointCloudParam>(
-        pCloudParam,
+        Traced{__func__, nullptr}, pCloudParam,
         [&](PointCloudParam& r, const HostPointCloudCluster& c) {
             CopyNumber(r.nCloudParam1, c.nCloudParam1);
             CopyNumber(r.nCloudParam2, c.nCloudParam2);
@@ -201,6 +229,10 @@ BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudDa
         [](const PointCloudParam& r, HostPointCloudCluster& c) {
             CopyNumber(c.nCloudParam6, r.nCloudParam6);
             CopyRaw(c.nReserved, r.nReserved);
+        },
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pCloudData1", pCloudData1).Pointer("pCloudData2", pCloudData2);
+            t.Pointer("pCloudParam", pCloudParam);
         });
 }
 
@@ -209,17 +241,25 @@ BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudDa
 BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
                                     const HostFileAccessCluster* pAccessParam) {
     return CallWithRecord<FileAccessParam>(
-        pAccessParam,
+        Traced{__func__, nullptr}, pAccessParam,
         [&](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
-        [&](FileAccessParam* r) { return VTR_FileAccessRead(hDevice, r); });
+        [&](FileAccessParam* r) { return VTR_FileAccessRead(hDevice, r); }, NothingBack{},
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pAccessData1", pAccessData1);
+            t.Pointer("pAccessData2", pAccessData2).Pointer("pAccessParam", pAccessParam);
+        });
 }
 
 BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
                                      const HostFileAccessCluster* pAccessParam) {
     return CallWithRecord<FileAccessParam>(
-        pAccessParam,
+        Traced{__func__, nullptr}, pAccessParam,
         [&](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
-        [&](FileAccessParam* r) { return VTR_FileAccessWrite(hDevice, r); });
+        [&](FileAccessParam* r) { return VTR_FileAccessWrite(hDevice, r); }, NothingBack{},
+        [&](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pAccessData1", pAccessData1);
+            t.Pointer("pAccessData2", pAccessData2).Pointer("pAccessParam", pAccessParam);
+        });
 }
 
 }  // extern "C"

@@ -6,12 +6,15 @@
 // whatever the status and the library's count into the host's integer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "brisquel.h"
+#include "exports/traced.h"
 #include "host/host_guard.h"
 #include "host/host_memory.h"
+#include "trace/call_trace.h"
 
 namespace brisquel::exports {
 
@@ -27,28 +30,52 @@ struct NoStep {
 // guard's current parameter; then the guard moves on to `listParameter`,
 // `call` receives the zero-filled list and returns the library's status,
 // and `after` moves what the library wrote back into the host's cluster.
-template <typename List, typename Before, typename Call, typename After>
-uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* listParameter,
+// `describe` names the export's own arguments for the trace (after
+// `before`, so that it sees what the library receives); the frame adds the
+// count pointer and the array of `elementSize`-byte elements.
+template <typename List, typename Before, typename Call, typename After, typename Describe>
+uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* countParameter,
+                                const char* listParameter, std::size_t elementSize,
                                 uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before,
-                                Call&& call, After&& after) {
+                                Call&& call, After&& after, Describe&& describe) {
+    CallTrace trace(guard.exportName());
+    const auto traceArguments = [&] {
+        describe(trace.line());
+        trace.line().Pointer(countParameter, pnCount);
+        TraceArray(trace.line(), listParameter, hList, elementSize, guard);
+    };
     if (pnCount == nullptr) {
+        if (trace.on()) {
+            traceArguments();
+            trace.Status(ERR_INVALID_PARAMETER);
+        }
         return ERR_INVALID_PARAMETER;
     }
     before();
+    if (trace.on()) {
+        traceArguments();
+    }
     guard.Enter(listParameter);
     List list;
     std::memset(&list, 0, sizeof list);
     const uint32_t status = call(&list);
     after();
     *pnCount = static_cast<int32_t>(convert(list, hList, guard));
+    if (trace.on()) {
+        trace.Status(status);
+        TraceList(trace, *pnCount, guard);
+    }
     return status;
 }
 
 // The frame of an enumeration that takes no cluster.
-template <typename List, typename Call>
-uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* listParameter,
-                                uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Call&& call) {
-    return EnumerateIntoHostArray(guard, pnCount, hList, listParameter, convert, NoStep{}, call, NoStep{});
+template <typename List, typename Call, typename Describe>
+uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* countParameter,
+                                const char* listParameter, std::size_t elementSize,
+                                uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Call&& call,
+                                Describe&& describe) {
+    return EnumerateIntoHostArray(guard, pnCount, hList, countParameter, listParameter, elementSize, convert, NoStep{},
+                                  call, NoStep{}, describe);
 }
 
 }  // namespace brisquel::exports

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "trace/trace.h"
-
 namespace brisquel::gentl {
 namespace {
 
@@ -15,13 +13,10 @@ using host::HostGuard;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
 
-constexpr const char* kInterfaceReachedTrace = "VTR_EnumInterfacesByGenTL nInterfaceNum[%x]";
-constexpr const char* kInterfaceWrittenTrace =
-    "zubtest:GenTLIfInfoNum[%d], chDisplayName[%s],chInterfaceID[%s], chTLType[%s], nCtiIndex[%d]\n";
-
 constexpr int kDeviceTexts = 9;
 
-void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, HostGuard& guard) {
+void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element,
+                                HostGuard& guard) {
     element.nCtiIndex = record.nCtiIndex;
     CopyRaw(element.nReserved, record.nReserved);
     CopyToHostString(record.chInterfaceID, element.chInterfaceID, guard, FieldName{"chInterfaceID"});
@@ -71,18 +66,15 @@ GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& clust
 uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostGenTLInterfaceCluster>(
         guard, list.nInterfaceNum, host::EntrySlots(list.pInterfaces), hArray,
-        [](const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, uint64_t capacity, HostGuard& g) {
-            TraceLog(kInterfaceWrittenTrace, capacity, record.chDisplayName, record.chInterfaceID, record.chTLType,
-                     record.nCtiIndex);
+        [](const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element, HostGuard& g) {
             InterfaceInfoToHostCluster(record, element, g);
-        },
-        [&list](const GenTLInterfaceInfo&) { TraceLog(kInterfaceReachedTrace, list.nInterfaceNum); });
+        });
 }
 
 uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, HostArray hArray, HostGuard& guard) {
     return host::FillHostArray<HostGenTLDeviceCluster>(
         guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
-        [](const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, uint64_t, HostGuard& g) {
+        [](const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, HostGuard& g) {
             GenTLDeviceInfoToHostCluster(record, element, g);
         });
 }

@@ -23,7 +23,6 @@ vantoro::GenTLInterfaceInfo HostClusterToInterfaceInfo(const HostGenTLInterfaceC
 vantoro::GenTLDeviceInfo HostClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, host::HostGuard& guard);
 
 // List to host array, up to the first null slot; returns the list's count.
-// Every entry reached is traced, also beyond the host's capacity.
 uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, HostArray hArray,
                                   host::HostGuard& guard);
 

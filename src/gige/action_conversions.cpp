@@ -2,16 +2,12 @@
 
 #include <cstring>
 
-#include "trace/trace.h"
-
 namespace brisquel::gige {
 namespace {
 
 using host::CopyRaw;
 using vantoro::ActionCmdInfo;
 using vantoro::ActionCmdResult;
-
-constexpr const char* kResultTrace = "zubtest:ActionCmdResultNum[%d], nStatus[%d],strDeviceAddress[%s]\n";
 
 }  // namespace
 
@@ -37,9 +33,7 @@ uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, H
                                      host::HostGuard& guard) {
     return host::FillHostArray<HostActionCmdResultCluster>(
         guard, list.nResultNum, host::EntryRun<ActionCmdResult>(list.pResults), hArray,
-        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, uint64_t capacity,
-           host::HostGuard& g) {
-            TraceLog(kResultTrace, capacity, result.nStatus, result.strDeviceAddress);
+        [](const ActionCmdResult& result, HostActionCmdResultCluster& element, host::HostGuard& g) {
             element.nStatus = result.nStatus;
             CopyRaw(element.nReserved, result.nReserved);
             host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress, g,

@@ -100,9 +100,10 @@ void HostGuard::Report() const noexcept {
                        where.text(), Wide(static_cast<uint64_t>(n.blockSize)), isArray ? "count" : "length", effect,
                        more.text());
     } else if (!isArray) {
-        DebugOutputLog("Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds %llu; %s%s\n",
-                       exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4),
-                       Wide(static_cast<uint64_t>(n.blockSize)), effect, more.text());
+        DebugOutputLog(
+            "Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds %llu; %s%s\n",
+            exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4), Wide(static_cast<uint64_t>(n.blockSize)),
+            effect, more.text());
     } else {
         const uint64_t blockSize = static_cast<uint64_t>(n.blockSize);
         DebugOutputLog(

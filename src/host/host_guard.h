@@ -64,6 +64,19 @@ public:
     void AtElement(uint64_t i) noexcept { element_ = i; }
 
     bool hasMemoryManager() const noexcept { return blockSize_ != nullptr; }
+    const char* exportName() const noexcept { return exportName_; }
+
+    // What the rules did in this call, for its trace: texts that did not go
+    // out because the host made too little room, texts that did not come in
+    // because they were too long for the library's field, the elements the
+    // last array fill wrote, and the changes the guard made.
+    void TextDidNotFit() noexcept { ++textsNotFit_; }
+    void TextTooLong() noexcept { ++textsTooLong_; }
+    void Filled(uint64_t elements) noexcept { filled_ = elements; }
+    uint32_t textsNotFit() const noexcept { return textsNotFit_; }
+    uint32_t textsTooLong() const noexcept { return textsTooLong_; }
+    uint64_t filled() const noexcept { return filled_; }
+    uint32_t changes() const noexcept { return changes_; }
 
     // The bytes the block behind a handle holds, as the memory manager
     // answers (negative when it says so); only with a memory manager. The
@@ -99,6 +112,9 @@ private:
     const char* parameter_;
     uint64_t element_ = kNoElement;
     uint32_t changes_ = 0;
+    uint32_t textsNotFit_ = 0;
+    uint32_t textsTooLong_ = 0;
+    uint64_t filled_ = 0;
     // Set by the first change and read only once changes_ is not 0: left
     // unset, so that a call the guard does not change pays nothing for it.
     // cppcheck-suppress uninitMemberVar

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "brisquel.h"
 #include "host/host_guard.h"
@@ -49,8 +48,6 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
     return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
 }
 
-
-
 // Inbound rule: fills a zero-filled field of N bytes from a host string.
 // A text of N bytes or more is not cut to fit: the field stays empty. The
 // text ends early at an embedded zero byte. An empty string, a block without
@@ -58,7 +55,8 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
 // text; the guard reports the last two. Defined here, as the outbound rule
 // is, because it runs for every text of a cluster: inlined, it costs no
 // call of its own.
-inline void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize, HostGuard& guard, FieldName name) {
+inline void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize, HostGuard& guard,
+                               FieldName name) {
     HostStringBlock* block = BlockOf(hString);
     if (block == nullptr) {
         return;
@@ -76,6 +74,7 @@ inline void CopyFromHostString(HostString hString, char* field, std::size_t fiel
     }
     const uint32_t length = LengthOf(block);
     if (length >= fieldSize) {
+        guard.TextTooLong();
         return;  // never cut to fit: the library gets an empty field
     }
     if (length > textRoom) {
@@ -122,6 +121,7 @@ inline void CopyToHostString(const char* field, std::size_t fieldSize, HostStrin
             guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length,
                               static_cast<int64_t>(blockRoom + kLengthBytes));
         }
+        guard.TextDidNotFit();
         return;
     }
     uint64_t padEnd = length;
@@ -161,7 +161,8 @@ void CopyRaw(Dst& dst, const Src& src) {
 // element i. An empty array (a null handle or block) has no elements.
 class HostArrayView {
 public:
-    explicit HostArrayView(HostArray hArray) noexcept : handle_(hArray), block_(hArray != nullptr ? *hArray : nullptr) {}
+    explicit HostArrayView(HostArray hArray) noexcept
+        : handle_(hArray), block_(hArray != nullptr ? *hArray : nullptr) {}
 
     bool empty() const noexcept { return block_ == nullptr; }
     HostArray handle() const noexcept { return handle_; }
@@ -248,55 +249,36 @@ private:
     const Entry* first_;
 };
 
-// The hook of a fill that has no per-entry trace point: the walk may stop
-// at the host's capacity.
-struct NoEntryHook {
-    template <typename Entry>
-    void operator()(const Entry&) const noexcept {}
-};
-
 // The host array fill: element i receives entry i while i is below the
 // library's count, the source's limit and the host's capacity; entries
-// beyond the capacity are dropped. `reached` sees every entry the walk
-// reaches, before the capacity test: with a hook of its own the walk goes on
-// past the capacity, writing nothing there. The list's count is returned,
-// not the number written, so the host can tell that its array was too small.
-// `convert` receives the entry, the element, the capacity and the guard to
-// hand the element's texts to.
-template <typename Element, typename Entries, typename Convert, typename Reached = NoEntryHook>
+// beyond the capacity are dropped. The list's count is returned, not the
+// number written, so the host can tell that its array was too small; the
+// number written goes to the guard, for the call's trace. `convert`
+// receives the entry, the element and the guard to hand the element's
+// texts to.
+template <typename Element, typename Entries, typename Convert>
 uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& entries, HostArray hArray,
-                       Convert&& convert, Reached&& reached = {}) {
-    constexpr bool kSeesEveryEntry = !std::is_same_v<std::remove_cvref_t<Reached>, NoEntryHook>;
+                       Convert&& convert) {
     const HostArrayView array(hArray);
     const HostCapacity capacity = CapacityOf<Element>(array, guard);
     const uint64_t listed = std::min<uint64_t>(entryCount, entries.limit());
-    uint64_t end = listed;
-    if constexpr (!kSeesEveryEntry) {
-        end = std::min(end, capacity.usable);
-    }
+    const uint64_t end = std::min(listed, capacity.usable);
     uint64_t i = 0;
     for (; i < end; ++i) {
         const auto* entry = entries.at(static_cast<std::size_t>(i));
         if (entry == nullptr) {
             break;
         }
-        reached(*entry);
-        if (i < capacity.usable) {
-            guard.AtElement(i);
-            convert(*entry, array.element<Element>(static_cast<std::size_t>(i)), capacity.usable, guard);
-        }
+        guard.AtElement(i);
+        convert(*entry, array.element<Element>(static_cast<std::size_t>(i)), guard);
     }
     // The guard cut the fill when the host's count would have let it write
-    // an entry at the block's end.
-    bool cut = false;
-    if constexpr (kSeesEveryEntry) {
-        cut = std::min(i, capacity.claimed) > capacity.usable;
-    } else if (i == capacity.usable && capacity.usable < std::min(listed, capacity.claimed)) {
-        cut = entries.at(static_cast<std::size_t>(capacity.usable)) != nullptr;
-    }
-    if (cut) {
+    // the entry at the block's end.
+    if (i == capacity.usable && capacity.usable < std::min(listed, capacity.claimed) &&
+        entries.at(static_cast<std::size_t>(capacity.usable)) != nullptr) {
         guard.CapacityCut(capacity.claimed, sizeof(Element), capacity.blockSize);
     }
+    guard.Filled(i);
     return entryCount;
 }
 

@@ -8,8 +8,6 @@
 
 namespace brisquel {
 
-void TraceLog(const char* /*format*/, ...) {}
-
 void FormatDebugOutput(char (&buffer)[kDebugOutputSize], const char* format, std::va_list args) {
 #if defined(_WIN32)
     // The system C runtime's own bounded formatter: the C99 vsnprintf of

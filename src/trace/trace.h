@@ -1,6 +1,5 @@
-// Trace facility. Trace points hand a format and values to TraceLog, which
-// discards them: a release build of the adapter reports nothing. The
-// argument lists therefore carry no behaviour and are never formatted.
+// The debug output: what the host memory guard reports, and where the call
+// trace (call_trace.h) writes when no file is named.
 #pragma once
 
 #include <cstdarg>
@@ -8,15 +7,12 @@
 
 namespace brisquel {
 
-void TraceLog(const char* format, ...);
-
 // Formats into a 512-byte buffer and hands it to the debugger output
 // (OutputDebugStringA on Windows, standard error elsewhere). A message that
 // needs more room is cut at 511 characters, never written past the buffer.
 // On Windows the system C runtime formats, so use only the conversions it
 // shares with C99 (%s, %c, %d, %u, %x, %llu and the like): it knows no %zu,
 // %hh, %j or %t; pass a size as unsigned long long with %llu.
-// Nothing in the library calls it; it is there for a developer's session.
 void DebugOutputLog(const char* format, ...);
 
 inline constexpr std::size_t kDebugOutputSize = 512;

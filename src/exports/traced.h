@@ -1,0 +1,100 @@
+// What the call trace says of the exports' arguments and results, in the
+// user's terms: pointers as null or set, a device cluster by its transport
+// type and the texts the camera library received, an array by its dimSize,
+// its element size and, with the memory manager, its block's size; the
+// result; what the host's memory received. Called only while the trace is
+// on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "host/host_guard.h"
+#include "host/host_memory.h"
+#include "trace/call_trace.h"
+
+namespace brisquel::exports {
+
+template <std::size_t N>
+void TraceText(TraceLine& line, const char (&field)[N]) {
+    line.Text(" ").Quoted(field, N);
+}
+
+// A device cluster as the record built from it: its transport type and the
+// texts of that type.
+inline void TraceDevice(TraceLine& line, const char* name, const vantoro::DeviceInfo* record) {
+    if (record == nullptr) {
+        line.Arg(name).Text("null");
+        return;
+    }
+    line.Arg(name).Text("type ").Dec(record->stHeader.nTLayerType);
+    switch (record->stHeader.nTLayerType) {
+    case vantoro::kTransportGigE: {
+        const vantoro::GigEDeviceInfo& g = record->stSpecialInfo.stGigEInfo;
+        TraceText(line, g.chManfacName);
+        TraceText(line, g.chModelName);
+        TraceText(line, g.chDeviceVersion);
+        TraceText(line, g.chManufacturerSpecificInfo);
+        TraceText(line, g.chSerialNumber);
+        TraceText(line, g.chUserDefinedName);
+        break;
+    }
+    case vantoro::kTransportType4:
+        for (const auto& text : record->stSpecialInfo.stType4Info.chType4Text) {
+            TraceText(line, text);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// "empty" for a null handle or block; otherwise the count, the element size
+// and, when the memory manager is there, what it says of the block.
+inline void TraceArray(TraceLine& line, const char* name, HostArray hArray, std::size_t elementSize,
+                       const host::HostGuard& guard) {
+    line.Arg(name);
+    const host::HostArrayView array(hArray);
+    if (array.empty()) {
+        line.Text("empty");
+        return;
+    }
+    if (guard.hasMemoryManager()) {
+        const int32_t blockSize = guard.BlockSize(hArray);
+        line.Text("block ").Signed(blockSize).Text(" B, ");
+        if (blockSize < static_cast<int32_t>(offsetof(HostArrayBlock, elements))) {
+            line.Text("count unread");
+            return;
+        }
+    }
+    line.Text("dimSize ").Signed(array.dimSize()).Text(" x ").Dec(elementSize).Text(" B");
+}
+
+inline void TraceResult(CallTrace& trace, uint32_t status) { trace.Status(status); }
+inline void TraceResult(CallTrace& trace, uint8_t value) { trace.Byte(value); }
+
+// What the host's strings made of the call's texts, and what the guard
+// changed; the counts that are zero are left out, but for the texts that
+// did not fit when the call writes texts out.
+inline void TraceTexts(CallTrace& trace, const host::HostGuard& guard, bool writesTexts) {
+    if (writesTexts || guard.textsNotFit() != 0) {
+        trace.Output("did not fit ").Dec(guard.textsNotFit());
+    }
+    if (guard.textsTooLong() != 0) {
+        trace.Output("too long to go in ").Dec(guard.textsTooLong());
+    }
+    if (guard.changes() != 0) {
+        trace.Output("guard changed ").Dec(guard.changes());
+    }
+}
+
+// A list's outputs: the count written, the elements filled, the texts.
+inline void TraceList(CallTrace& trace, int32_t count, const host::HostGuard& guard) {
+    trace.Output("count ").Signed(count);
+    trace.Output("filled ").Dec(guard.filled());
+    TraceTexts(trace, guard, true);
+}
+
+}  // namespace brisquel::exports
