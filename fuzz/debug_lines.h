@@ -30,14 +30,25 @@ public:
     }
     const std::string& text() const { return text_; }
 
-    // Exactly one line, the guard's report of `exportName`, when `changed`;
-    // none otherwise.
-    bool OneReportIff(bool changed, const char* exportName) const {
-        if (!changed) {
+    // Exactly one line, the guard's report of `exportName`, when the guard
+    // made `changes` changes in the call, counting the ones after the first
+    // it names; none when it made none.
+    bool OneReport(std::size_t changes, const char* exportName) const {
+        if (changes == 0) {
             return text_.empty();
         }
         const std::string head = std::string("Brisquel host guard: ") + exportName + " ";
-        return count() == 1 && text_.back() == '\n' && text_.compare(0, head.size(), head) == 0;
+        if (count() != 1 || text_.back() != '\n' || text_.compare(0, head.size(), head) != 0) {
+            return false;
+        }
+        const std::string tail = changes == 1
+                                     ? std::string()
+                                     : " (and " + std::to_string(changes - 1) +
+                                           (changes > 2 ? " more changes in this call)" : " more change in this call)");
+        if (tail.empty()) {
+            return text_.find(" (and ") == std::string::npos;
+        }
+        return text_.size() > tail.size() + 1 && text_.compare(text_.size() - 1 - tail.size(), tail.size(), tail) == 0;
     }
 
 private:

@@ -65,7 +65,7 @@ inline const Shape& ShapeOf(bool newLayout, uint32_t transport) {
 }
 
 // The string slots of a cluster (48 to 112): each slot the shape has a text
-// for holds a host string drawn from the input; the others hold handles
+// for holds a host string drawn from the input (an empty one too); the others hold handles
 // that fault when touched, since no conversion may look at them.
 struct ClusterStrings {
     static constexpr std::size_t kFirstSlot = 48;
@@ -91,8 +91,9 @@ struct ClusterStrings {
 
 // Whether an element holds what a record must leave behind: its numbers
 // and reserved words moved, and each text as the outbound rule leaves it.
+// Adds the texts the guard changed to `changes`.
 inline bool ElementIsSound(const uint8_t* record, const uint8_t* element, const uint8_t* elementBefore,
-                           const Shape& shape, ClusterStrings& strings, Manager manager) {
+                           const Shape& shape, ClusterStrings& strings, Manager manager, std::size_t& changes) {
     uint8_t expected[kClusterSize];
     std::memcpy(expected, elementBefore, kClusterSize);
     for (const Move& m : shape.moves) {
@@ -103,9 +104,12 @@ inline bool ElementIsSound(const uint8_t* record, const uint8_t* element, const 
     }
     for (const Text& t : shape.texts) {
         const HostBlock& s = strings.At(t.slot);
-        if (!HoldsOutbound(s, ReportedFor(manager, s), reinterpret_cast<const char*>(record + t.record), t.size)) {
+        bool changed = false;
+        if (!HoldsOutbound(s, ReportedFor(manager, s), reinterpret_cast<const char*>(record + t.record), t.size,
+                           changed)) {
             return false;
         }
+        changes += changed ? 1 : 0;
     }
     return true;
 }

@@ -1,8 +1,10 @@
 // Host cluster to device record and record to host element, both layouts,
 // against the layout tables: arbitrary numbers and transport types, host
 // strings of any length with zero bytes anywhere, and records whose text
-// fields hold no zero byte at all; without a memory manager, with a
-// truthful one, and with one over blocks whose length fields lie.
+// fields hold no zero byte at all, empty strings (a null handle or block);
+// without a memory manager, with a truthful one, and with one over blocks
+// whose length fields lie, that it reports smaller than they are or for
+// which it answers a negative size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,28 +43,28 @@ void ClusterToRecord(Input& in, bool newLayout, Manager manager) {
     vantoro::DeviceInfo record;
     {
         brisquel::host::HostGuard guard(kCaller, "pDeviceCluster");
-        record = newLayout ? brisquel::device::HostClusterNewToDeviceInfo(
-                                 *reinterpret_cast<HostDeviceClusterNew*>(cluster), guard.engaged())
-                           : brisquel::device::HostClusterToDeviceInfo(*reinterpret_cast<HostDeviceCluster*>(cluster),
-                                                                       guard.engaged());
+        record =
+            newLayout
+                ? brisquel::device::HostClusterNewToDeviceInfo(*reinterpret_cast<HostDeviceClusterNew*>(cluster), guard)
+                : brisquel::device::HostClusterToDeviceInfo(*reinterpret_cast<HostDeviceCluster*>(cluster), guard);
     }
 
     uint8_t expected[kRecordSize] = {};
     for (const Move& m : shape.moves) {
         std::memcpy(expected + m.record, cluster + m.host, m.length);
     }
-    bool guardChanged = false;
+    std::size_t changes = 0;
     for (const Text& t : shape.texts) {
         const HostBlock& s = strings.At(t.slot);
-        const Reported reported = ReportedFor(manager, s);
-        ExpectInbound(s.before(), reported, t.size, reinterpret_cast<char*>(expected + t.record));
-        guardChanged = guardChanged || GuardSkipsInbound(s.before(), reported, t.size);
+        changes +=
+            ExpectInbound(s.host(), ReportedFor(manager, s), t.size, reinterpret_cast<char*>(expected + t.record)) ? 1
+                                                                                                                   : 0;
         if (!s.Unchanged()) {
             std::abort();  // an inbound text is only read
         }
     }
     if (std::memcmp(&record, expected, kRecordSize) != 0 || std::memcmp(cluster, clusterBefore, kClusterSize) != 0 ||
-        !DebugLines::Caught().OneReportIff(guardChanged, kCaller)) {
+        !DebugLines::Caught().OneReport(changes, kCaller)) {
         std::abort();
     }
 }
@@ -83,21 +85,15 @@ void RecordToElement(Input& in, bool newLayout, Manager manager) {
         brisquel::host::HostGuard guard(kCaller, "pDeviceCluster");
         if (newLayout) {
             brisquel::device::DeviceInfoToHostClusterNew(record, *reinterpret_cast<HostDeviceClusterNew*>(element),
-                                                         guard.engaged());
+                                                         guard);
         } else {
-            brisquel::device::DeviceInfoToHostCluster(record, *reinterpret_cast<HostDeviceCluster*>(element),
-                                                      guard.engaged());
+            brisquel::device::DeviceInfoToHostCluster(record, *reinterpret_cast<HostDeviceCluster*>(element), guard);
         }
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    bool guardChanged = false;
-    for (const Text& t : shape.texts) {
-        const HostBlock& s = strings.At(t.slot);
-        guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
-                                                          reinterpret_cast<const char*>(bytes + t.record), t.size);
-    }
-    if (!ElementIsSound(bytes, element, before, shape, strings, manager) ||
-        !DebugLines::Caught().OneReportIff(guardChanged, kCaller)) {
+    std::size_t changes = 0;
+    if (!ElementIsSound(bytes, element, before, shape, strings, manager, changes) ||
+        !DebugLines::Caught().OneReport(changes, kCaller)) {
         std::abort();
     }
 }

@@ -1,10 +1,14 @@
 // The device enumeration exports over lists from a scripted camera library:
 // any status, any count (also above the list's 256 slots), records of any
-// content, text fields without a zero byte, slots past the count left null;
-// host arrays of any capacity whose block is exactly what the count field
-// says (or, over a lying host with a memory manager, less), with strings of
-// any length in every element the call may fill. Strings of the elements it
-// may not fill are handles that fault when touched.
+// content, text fields without a zero byte, a null slot anywhere below the
+// count (the walk ends there), slots past the count left null; host arrays
+// of any capacity, their int32 count also negative or below the block,
+// padding of any bytes after it, empty arrays (a null handle or block), and
+// over a lying host with a memory manager counts beyond the block, blocks
+// too small for the count, reported smaller or negative; strings of any
+// length in every element the call may fill; a null count pointer, refused
+// without a call. Strings of the elements it may not fill are handles that
+// fault when touched.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -56,9 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Input in(data, size);
     const uint8_t choice = in.u8();
     const ListExport& e = kListExports[choice % std::size(kListExports)];
-    const uint32_t status = in.u32();
+    uint32_t status = in.u32();
     const uint32_t count = (choice & 0x08) != 0 ? in.u32() : in.u16() % 300u;
     const uint64_t capacity = (choice & 0x30) == 0x30 ? in.u16() % 300u : in.u8() % 6u;
+    const uint8_t nullAt = in.u8();  // the first null slot, when the list has one
+    // A null count pointer: refused before the library is called, so no
+    // status of the library's comes back.
+    const bool noCount = (choice & 0x80) != 0 && nullAt % 8 == 0;
+    if (noCount && status == ERR_INVALID_PARAMETER) {
+        status = 0;
+    }
     const Manager manager = DrawManager(in);
 
     static std::vector<vantoro::DeviceInfo> records;
@@ -79,12 +90,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     reply = vsim::Reply{};
     reply.status = status;
     reply.SetList(count, entries);
+    std::size_t reachable = entries.size();  // entries before the walk ends
+    if (nullAt < reachable && (choice & 0x40) != 0) {
+        reply.listEntries[nullAt] = nullptr;
+        reachable = nullAt;
+    }
 
     const HostArrayDraw drawn = DrawArray(in, manager, capacity, kClusterSize);
     HostBlock* const array = drawn.block;
     const uint64_t room = drawn.room;
-    const uint64_t usable = UsableCapacity(array->data(), ReportedFor(manager, *array), kClusterSize);
-    const std::size_t filled = std::min<uint64_t>({count, vsim::kListSlots, usable});
+    const Reported arrayReported = ReportedFor(manager, *array);
+    const std::size_t filled =
+        noCount ? 0 : std::min<uint64_t>(reachable, UsableCapacity(array->now(), arrayReported, kClusterSize));
     static std::vector<ClusterStrings> strings;
     strings.resize(filled);
     for (std::size_t i = 0; i < filled; ++i) {
@@ -101,12 +118,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     array->Keep();
 
+    dprintf(2, "count %u cap %lu reach %zu filled %zu size %zu host %p rep %d dim %d mgr %d nocount %d\n", count,
+            capacity, reachable, filled, array->size(), (const void*)array->host(),
+            arrayReported ? *arrayReported : 999, array->size() >= 4 ? DimSize(array->before()) : 0, (int)manager,
+            noCount);
     vsim::SetStandingReply(reply);
     DebugLines& lines = DebugLines::Caught();
     lines.Clear();
     int32_t reported = -7;
-    const uint32_t result = e.call(&reported, static_cast<HostArray>(array->handle()));
+    const uint32_t result = e.call(noCount ? nullptr : &reported, static_cast<HostArray>(array->handle()));
 
+    if (noCount) {
+        if (result != ERR_INVALID_PARAMETER || !array->Unchanged() || !lines.text().empty()) {
+            std::abort();
+        }
+        return 0;
+    }
     if (result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
@@ -115,25 +142,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t untouchedFrom = array->size() < 8 ? 0 : 8 + filled * kClusterSize;
     if ((array->size() >= 8 && !SameBytes(after, before, 8)) ||
         !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
-        std::abort();  // the count field, and what lies past the filled elements, are never written
+        std::abort();  // the count, its padding and what lies past the filled elements are never written
     }
-    // The guard reports a call exactly when it changed what was written.
-    bool guardChanged = GuardCutsFill(array->before(), ReportedFor(manager, *array), kClusterSize,
-                                      std::min<uint64_t>(count, vsim::kListSlots));
+    // The guard reports a call exactly when it changed what was written,
+    // counting every change.
+    std::size_t changes = GuardCutsFill(array->host(), arrayReported, kClusterSize, reachable) ? 1 : 0;
     for (std::size_t i = 0; i < filled; ++i) {
         const std::size_t at = 8 + i * kClusterSize;
         const uint8_t* record = RecordOf(i);
-        const Shape& shape = ShapeOfRecord(record, e.newLayout);
-        if (!ElementIsSound(record, after + at, before + at, shape, strings[i], manager)) {
+        if (!ElementIsSound(record, after + at, before + at, ShapeOfRecord(record, e.newLayout), strings[i], manager,
+                            changes)) {
             std::abort();
         }
-        for (const Text& t : shape.texts) {
-            const HostBlock& s = strings[i].At(t.slot);
-            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), ReportedFor(manager, s),
-                                                              reinterpret_cast<const char*>(record + t.record), t.size);
-        }
     }
-    if (!lines.OneReportIff(guardChanged, e.name)) {
+    if (!lines.OneReport(changes, e.name)) {
         std::abort();
     }
     return 0;

@@ -1,11 +1,14 @@
 // The GenTL interface and device enumerations and the action command's
 // results over lists from a scripted camera library: any status and count,
 // null slots anywhere in the GenTL lists (the walk ends at the first), text
-// fields without a zero byte, and host arrays whose block is exactly what
-// the count field says (or, over a lying host with a memory manager, less),
-// with strings of any length in every text slot the call may fill. Strings
-// of the elements it may not fill are handles that fault when touched. The
-// device enumeration also reads the interface cluster's three texts in.
+// fields without a zero byte, host arrays drawn as for the device lists
+// (an int32 count, also negative, padding of any bytes, empty arrays, and
+// over a lying host counts beyond the block, blocks too small, reported
+// smaller or negative), with strings of any length, empty ones too, in
+// every text slot the call may fill; a null count pointer, refused without
+// a call. Strings of the elements it may not fill are handles that fault
+// when touched. The device enumeration also reads the interface cluster's
+// three texts in.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,13 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint8_t choice = in.u8();
     const int which = choice % 3;
     const Kind& kind = which == 0 ? kInterface : which == 1 ? kDevice : kResult;
-    const uint32_t status = in.u32();
+    uint32_t status = in.u32();
     const bool results = which == 2;
     // The results are one contiguous array of as many as the library
     // reports; the GenTL lists hold 256 slots whatever the count says.
     const uint32_t count = results ? in.u16() % 300u : ((choice & 0x08) != 0 ? in.u32() : in.u16() % 300u);
     const uint64_t capacity = (choice & 0x30) == 0x30 ? in.u16() % 300u : in.u8() % 6u;
     const uint8_t nullAt = in.u8();  // the first null slot, for the GenTL lists
+    // A null count pointer: refused before the library is called, so no
+    // status of the library's comes back.
+    const bool noCount = (choice & 0x80) != 0 && nullAt % 8 == 0;
+    if (noCount && status == ERR_INVALID_PARAMETER) {
+        status = 0;
+    }
     const Manager manager = DrawManager(in);
 
     const std::size_t distinct = results ? count : 1 + in.u8() % 4u;
@@ -95,11 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const HostArrayDraw drawn = DrawArray(in, manager, capacity, kind.elementSize);
     HostBlock* const array = drawn.block;
     const uint64_t room = drawn.room;
-    const uint64_t usable = UsableCapacity(array->data(), ReportedFor(manager, *array), kind.elementSize);
-    const std::size_t filled = std::min<uint64_t>(reachable, usable);
+    const Reported arrayReported = ReportedFor(manager, *array);
+    const std::size_t filled =
+        noCount ? 0 : std::min<uint64_t>(reachable, UsableCapacity(array->now(), arrayReported, kind.elementSize));
     static std::vector<HostBlock*> strings;  // element i's text k at i * texts + k
     strings.resize(filled * kind.texts.size());
-    for (std::size_t i = 0; i < std::min<uint64_t>(filled, room); ++i) {
+    for (std::size_t i = 0; i < filled; ++i) {
         uint8_t* element = array->data() + 8 + i * kind.elementSize;
         in.fill(element, kind.elementSize);
         for (std::size_t k = 0; k < kind.texts.size(); ++k) {
@@ -138,24 +148,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     int32_t reported = -7;
     uint32_t result = 0;
     const auto handle = static_cast<HostArray>(array->handle());
+    int32_t* const pCount = noCount ? nullptr : &reported;
     if (which == 0) {
-        result = BRQ_EnumInterfacesByGenTL(&reported, handle, "producer.cti");
+        result = BRQ_EnumInterfacesByGenTL(pCount, handle, "producer.cti");
     } else if (which == 1) {
-        result = BRQ_EnumDevicesByGenTL(&interfaceCluster, &reported, handle);
+        result = BRQ_EnumDevicesByGenTL(&interfaceCluster, pCount, handle);
     } else {
-        result = BRQ_GIGE_IssueActionCommand(nullptr, &command, &reported, handle);
+        result = BRQ_GIGE_IssueActionCommand(nullptr, &command, pCount, handle);
     }
 
+    if (noCount) {
+        if (result != ERR_INVALID_PARAMETER || !array->Unchanged() || !lines.text().empty() ||
+            (which == 1 && vsim::CallCount() != 0)) {
+            std::abort();
+        }
+        return 0;
+    }
     if (result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
     // The guard reports a call exactly when it changed what was read or
     // written.
-    bool guardChanged = GuardCutsFill(array->before(), ReportedFor(manager, *array), kind.elementSize, reachable);
-    for (std::size_t k = 0; k < 3 && which == 1; ++k) {
-        const HostBlock& s = *interfaceTexts[k];
-        guardChanged = guardChanged || GuardSkipsInbound(s.before(), ReportedFor(manager, s), 64);
-    }
+    std::size_t changes = GuardCutsFill(array->host(), arrayReported, kind.elementSize, reachable) ? 1 : 0;
 
     if (which == 1) {
         if (vsim::CallCount() != 1) {
@@ -164,7 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const uint8_t* sent = vsim::CallAt(0).record;
         for (std::size_t k = 0; k < 3; ++k) {
             char expected[64];
-            ExpectInbound(interfaceTexts[k]->data(), ReportedFor(manager, *interfaceTexts[k]), 64, expected);
+            changes += ExpectInbound(interfaceTexts[k]->host(), ReportedFor(manager, *interfaceTexts[k]), 64, expected)
+                           ? 1
+                           : 0;
             if (std::memcmp(sent + 64 * k, expected, 64) != 0 || !interfaceTexts[k]->Unchanged()) {
                 std::abort();
             }
@@ -190,16 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (std::size_t k = 0; k < kind.texts.size(); ++k) {
             const Text& t = kind.texts[k];
             const HostBlock& s = *strings[i * kind.texts.size() + k];
-            const Reported reported = ReportedFor(manager, s);
             const auto* field = reinterpret_cast<const char*>(recordOf(i) + t.record);
-            if (!HoldsOutbound(s, reported, field, t.size)) {
+            bool changed = false;
+            if (!HoldsOutbound(s, ReportedFor(manager, s), field, t.size, changed)) {
                 std::abort();
             }
-            guardChanged = guardChanged || GuardSkipsOutbound(s.before(), reported, field, t.size);
+            changes += changed ? 1 : 0;
         }
     }
     const char* const names[] = {"BRQ_EnumInterfacesByGenTL", "BRQ_EnumDevicesByGenTL", "BRQ_GIGE_IssueActionCommand"};
-    if (!lines.OneReportIff(guardChanged, names[which])) {
+    if (!lines.OneReport(changes, names[which])) {
         std::abort();
     }
     return 0;

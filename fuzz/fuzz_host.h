@@ -6,8 +6,9 @@
 //
 // The input also draws how the host's memory manager answers: not at all,
 // truthfully over numbers that tell the truth, or over blocks whose length
-// and count fields claim more than the block holds (or that it reports
-// smaller than they are).
+// and count fields claim more than the block holds, that it reports smaller
+// than they are, or for which it answers a negative size. Empty strings and
+// arrays (a null handle, or a null block) come under every manager.
 #pragma once
 
 #include <algorithm>
@@ -41,13 +42,31 @@ public:
     HostBlock(const HostBlock&) = delete;
     HostBlock& operator=(const HostBlock&) = delete;
 
-    void* handle() { return &pointer_; }
+    // The handle the host passes: null, or pointing to a null block, for
+    // an empty string or array.
+    void* handle() { return nullHandle_ ? nullptr : &pointer_; }
+    // Makes the block an empty string or array for this input: its handle
+    // null, or its block pointer null.
+    void MakeEmpty(bool nullHandle) {
+        pointer_ = nullptr;
+        nullHandle_ = nullHandle;
+    }
+    // The block as the host hands it over, as it was before the call: null
+    // for an empty one, which the host rules never look into.
+    const uint8_t* host() const { return pointer_ == nullptr ? nullptr : before_; }
+    // The block's bytes as they are now, null for an empty one.
+    const uint8_t* now() const { return pointer_ == nullptr ? nullptr : data(); }
     uint8_t* data() const { return block_.data(); }
     std::size_t size() const { return block_.size(); }
     // What the memory manager answers for the block: its size, unless
     // told otherwise.
     void ReportSize(std::size_t reported) { block_.ReportSize(reported); }
-    void ReportTruthfully() { block_.ReportSize(size()); }
+    // Truthfully, and no longer empty: for a block taken again.
+    void ReportTruthfully() {
+        block_.ReportSize(size());
+        pointer_ = block_.data();
+        nullHandle_ = false;
+    }
     std::size_t reported() const { return block_.reportedSize(); }
 
     void Keep() {
@@ -64,6 +83,7 @@ private:
     uint8_t* pointer_;
     std::unique_ptr<uint8_t[]> ownBefore_;
     uint8_t* before_;
+    bool nullHandle_ = false;
     HostBlock* next_ = nullptr;  // in the pool's lists
 };
 
@@ -180,28 +200,40 @@ inline Manager DrawManager(Input& in) {
     default:
         break;
     }
-    brisquel::host::UseMemoryManagerForTesting(manager == Manager::Absent ? nullptr : &hostsim::HandleSize);
+    brisquel::host::UseMemoryManagerForTesting(manager == Manager::Absent ? nullptr : &hostsim::HandleSize32);
     return manager;
 }
 
+// The memory manager's answer as the library reads it: the low 32 bits,
+// signed.
 inline Reported ReportedFor(Manager manager, const HostBlock& b) {
-    return manager == Manager::Absent ? Reported{} : Reported{b.reported()};
+    return manager == Manager::Absent ? Reported{}
+                                      : Reported{static_cast<int32_t>(static_cast<uint32_t>(b.reported()))};
+}
+
+// Makes the memory manager answer a negative size for the block, down to
+// INT32_MIN.
+inline void ReportNegative(Input& in, HostBlock& b) {
+    const uint32_t magnitude = in.draw32();
+    const int32_t negative = (magnitude & 0x40000000u) != 0 ? INT32_MIN : -1 - static_cast<int32_t>(magnitude & 0xFFu);
+    b.ReportSize(static_cast<std::size_t>(static_cast<int64_t>(negative)));
 }
 
 // A host string block holding `text`, its length field saying `length`.
-// The length field may also say less than the block holds; over a lying
-// host it may say more, the block may be too small for a length field, or
-// the memory manager may report less than the block has.
+// The length field may also say less than the block holds, and the string
+// may be empty (a null handle or block); over a lying host the length may
+// say more, the block may be too small for a length field, or the memory
+// manager may report less than the block has, or a negative size.
 inline HostBlock& ShapeString(Input& in, Manager manager, std::span<const uint8_t> text, uint32_t length) {
     const uint8_t shape = in.draw();
     const uint32_t amount = shape >> 3u;
     const bool lies = manager == Manager::Lying;
     std::size_t bytes = 4 + text.size();
     switch (shape & 7u) {
-    case 4:  // room the length field does not use
+    case 4:  // room the length field does not use, as in a string re-used from an earlier call
         length -= std::min(length, 1 + amount);
         break;
-    case 5:  // a length the block does not hold, as from an earlier call
+    case 5:  // a length the block does not hold
         if (lies) {
             length = amount == 31 ? 0xABABABABu : static_cast<uint32_t>(text.size()) + 1 + amount;
         }
@@ -223,8 +255,14 @@ inline HostBlock& ShapeString(Input& in, Manager manager, std::span<const uint8_
     } else if (bytes != 0) {
         std::memset(b.data(), 0xAB, bytes);
     }
-    if ((shape & 7u) == 7 && lies) {
-        b.ReportSize(in.draw32() % (bytes + 1));
+    if ((shape & 7u) == 3) {
+        b.MakeEmpty((amount & 1) != 0);
+    } else if ((shape & 7u) == 7 && lies) {
+        if ((amount & 1) != 0) {
+            ReportNegative(in, b);
+        } else {
+            b.ReportSize(in.draw32() % (bytes + 1));
+        }
     }
     b.Keep();
     return b;
@@ -236,12 +274,14 @@ inline HostBlock& DrawString(Input& in, Manager manager) {
     return ShapeString(in, manager, text, static_cast<uint32_t>(text.size()));
 }
 
-// A host array block for `capacity` elements of `stride` bytes, its count
-// field saying so. The block may end in a few bytes that make no whole
-// element; over a lying host its count may claim more (also with the upper
-// four bytes a LabVIEW VI leaves as alignment), the block may be too small
-// for the count itself, or the memory manager may report less than it has.
-// The elements are the caller's to write, `room` of them.
+// A host array block with room for `capacity` elements of `stride` bytes
+// and its dimSize (an int32, then four bytes of padding that LabVIEW leaves
+// unset: any bytes here). The count says `capacity`, or less, or is
+// negative; the block may end in a few bytes that make no whole element, or
+// the array may be empty (a null handle or block). Over a lying host the
+// count may claim more than the block holds, the block may be too small for
+// the count itself, or the memory manager may report less than it has, or
+// a negative size. The elements are the caller's to write, `room` of them.
 struct HostArrayDraw {
     HostBlock* block = nullptr;
     uint64_t room = 0;
@@ -249,53 +289,74 @@ struct HostArrayDraw {
 
 inline HostArrayDraw DrawArray(Input& in, Manager manager, uint64_t capacity, std::size_t stride) {
     const uint8_t shape = in.draw();
-    const uint32_t amount = shape >> 3u;
+    const uint32_t amount = shape >> 5u;
     const bool lies = manager == Manager::Lying;
     HostArrayDraw array;
-    if ((shape & 7u) == 6 && lies) {
-        array.block = &Pool().Take(amount % 8);
+    const uint32_t blockShape = shape & 7u;
+    if (blockShape == 4 || (blockShape == 5 && lies)) {
+        // Empty, or too small for the count: no element is written.
+        array.block = &Pool().Take(blockShape == 4 ? 0 : amount);
         std::memset(array.block->data(), 0xAB, array.block->size());
+        if (blockShape == 4) {
+            array.block->MakeEmpty((amount & 1) != 0);
+        }
         array.block->Keep();
         return array;
     }
-    uint64_t count = capacity;
-    std::size_t extra = 0;
-    if ((shape & 7u) == 4) {
-        extra = 1 + amount % (stride - 1);
-    } else if ((shape & 7u) == 5 && lies) {
-        count = (amount & 1) != 0 ? 0xABABABAB00000000u | capacity : capacity + 1 + amount;
+    auto count = static_cast<int32_t>(capacity);
+    switch ((shape >> 3u) & 3u) {
+    case 2:  // a negative count holds nothing
+        count = amount == 7 ? INT32_MIN : -1 - static_cast<int32_t>(amount);
+        break;
+    case 3:
+        if (lies) {  // more than the block holds
+            count =
+                (amount & 1) != 0 ? INT32_MAX - static_cast<int32_t>(amount) : count + 1 + static_cast<int32_t>(amount);
+        } else {  // fewer than the block holds
+            count -= std::min(count, 1 + static_cast<int32_t>(amount));
+        }
+        break;
+    default:
+        break;
     }
+    const std::size_t extra = blockShape == 3 ? 1 + amount % (stride - 1) : 0;
     const std::size_t bytes = 8 + static_cast<std::size_t>(capacity) * stride + extra;
     HostBlock& b = Pool().TakeArray(bytes);
     array.block = &b;
     array.room = capacity;
-    std::memcpy(b.data(), &count, 8);
+    const uint32_t padding = in.draw32();
+    std::memcpy(b.data(), &count, 4);
+    std::memcpy(b.data() + 4, &padding, 4);
     in.fill(b.data() + bytes - extra, extra);
-    if ((shape & 7u) == 7 && lies) {
+    if (blockShape == 6 && lies) {
         b.ReportSize(in.draw32() % (bytes + 1));
+    } else if (blockShape == 7 && lies) {
+        ReportNegative(in, b);
     }
     return array;
 }
 
 // Whether a string block holds what the outbound rule leaves there: where
-// the text went out, the text, zeros up to the old length, the text's length
-// and every byte past the old length as it was; elsewhere the block as it
-// was.
-inline bool HoldsOutbound(const HostBlock& s, Reported reported, const char* field, std::size_t fieldSize) {
-    if (!OutboundWrites(s.before(), reported, field, fieldSize)) {
+// the text went out, the text, zero bytes up to where the rule says, the
+// text's length, and every other byte as it was; elsewhere the block as it
+// was. Returns what the guard changed through `guardChanged`.
+inline bool HoldsOutbound(const HostBlock& s, Reported reported, const char* field, std::size_t fieldSize,
+                          bool& guardChanged) {
+    const Outbound out = ExpectOutbound(s.host(), reported, field, fieldSize);
+    guardChanged = out.guardChanged;
+    if (!out.writes) {
         return s.Unchanged();
     }
-    const uint32_t oldLength = LengthField(s.before());
     const std::size_t text = FieldText(field, fieldSize);
     const uint8_t* after = s.data();
     if (LengthField(after) != text || !SameBytes(after + 4, reinterpret_cast<const uint8_t*>(field), text)) {
         return false;
     }
-    if (!AllZero(after + 4 + text, oldLength - text)) {
+    const std::size_t zerosEnd = 4 + static_cast<std::size_t>(std::max<uint64_t>(out.zerosTo, text));
+    if (zerosEnd > s.size() || !AllZero(after + 4 + text, zerosEnd - 4 - text)) {
         return false;
     }
-    const std::size_t rest = 4 + std::size_t{oldLength};
-    return SameBytes(after + rest, s.before() + rest, s.size() - rest);
+    return SameBytes(after + zerosEnd, s.before() + zerosEnd, s.size() - zerosEnd);
 }
 
 }  // namespace brqfuzz
