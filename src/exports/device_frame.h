@@ -24,23 +24,24 @@ using ClusterToRecord = vantoro::DeviceInfo (*)(const Cluster&, host::HostGuard&
 // returns its result unchanged. `describe` names the arguments for the
 // trace, from the record the library receives (null when refused).
 template <typename Cluster, typename Result, typename Call, typename Describe>
-Result CallWithDeviceCluster(const char* exportName, const Cluster* cluster, Result refused,
-                             ClusterToRecord<Cluster> toRecord, Call&& call, Describe&& describe) {
+[[gnu::always_inline]] inline Result CallWithDeviceCluster(const char* exportName, const Cluster* cluster,
+                                                           Result refused, ClusterToRecord<Cluster> toRecord,
+                                                           Call&& call, Describe&& describe) {
     host::HostGuard guard(exportName, "pDeviceCluster");
     CallTrace trace(exportName);
     if (cluster == nullptr) {
-        if (trace.on()) {
+        if (trace.on()) [[unlikely]] {
             describe(trace.line(), static_cast<const vantoro::DeviceInfo*>(nullptr));
             TraceResult(trace, refused);
         }
         return refused;
     }
     vantoro::DeviceInfo record = toRecord(*cluster, guard);
-    if (trace.on()) {
+    if (trace.on()) [[unlikely]] {
         describe(trace.line(), &record);
     }
     const Result result = call(record, guard, trace);
-    if (trace.on()) {
+    if (trace.on()) [[unlikely]] {
         TraceResult(trace, result);
         TraceTexts(trace, guard, false);
     }
@@ -59,7 +60,7 @@ uint32_t WriteBackOnSuccess(uint32_t status, const vantoro::DeviceInfo& record, 
     if (writes) {
         write(record, cluster, guard);
     }
-    if (trace.on()) {
+    if (trace.on()) [[unlikely]] {
         trace.Later(writes ? "written back" : "not written back: a failure, or the device's type is not the cluster's");
     }
     return status;

@@ -132,11 +132,11 @@ BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey
     HostGuard guard(__func__, "pValueCluster");
     return CallWithRecord<vantoro::StringValue>(
         Traced{__func__, &guard}, pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
-        [&](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
-        [&](const vantoro::StringValue& value, HostStringValueCluster& cluster) {
-            StringValueToHostCluster(value, cluster, guard);
+        [=](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
+        [g = &guard](const vantoro::StringValue& value, HostStringValueCluster& cluster) {
+            StringValueToHostCluster(value, cluster, *g);
         },
-        [&](TraceLine& t) {
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Path("strKey", strKey).Pointer("pValueCluster", pValueCluster);
         });
 }

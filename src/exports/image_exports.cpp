@@ -68,9 +68,9 @@ extern "C" {
 BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam) {
     return CallWithRecord<SaveImageParam>(
         Traced{__func__, nullptr}, pSaveParam,
-        [&](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
+        [=](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
         [](SaveImageParam* r) { return VTR_SaveImageEx(r); }, SaveImageOutputs,
-        [&](TraceLine& t) {
+        [=](TraceLine& t) {
             t.Pointer("pSaveData1", pSaveData1).Pointer("pSaveData2", pSaveData2).Pointer("pSaveParam", pSaveParam);
         });
 }
@@ -79,9 +79,9 @@ BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, vo
                                   HostSaveImageCluster* pSaveParam) {
     return CallWithRecord<SaveImageParam>(
         Traced{__func__, nullptr}, pSaveParam,
-        [&](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
-        [&](SaveImageParam* r) { return VTR_SaveImageEx2(hDevice, r); }, SaveImageOutputs,
-        [&](TraceLine& t) {
+        [=](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
+        [=](SaveImageParam* r) { return VTR_SaveImageEx2(hDevice, r); }, SaveImageOutputs,
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pSaveData1", pSaveData1).Pointer("pSaveData2", pSaveData2);
             t.Pointer("pSaveParam", pSaveParam);
         });
@@ -94,7 +94,7 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
     // is called: it would otherwise see an empty or a cut name.
     return CallWithRecord<SaveImageToFileParam>(
         Traced{__func__, nullptr}, pFileParam,
-        [&](SaveImageToFileParam& r, const HostSaveImageToFileCluster& c) {
+        [=](SaveImageToFileParam& r, const HostSaveImageToFileCluster& c) {
             const std::optional<std::size_t> pathLength = FilePathLength(pFilePath);
             if (!pathLength) {
                 return false;
@@ -111,9 +111,9 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
             CopyRaw(r.nReserved, c.nReserved);
             return true;
         },
-        [&](SaveImageToFileParam* r) { return VTR_SaveImageToFile(hDevice, r); },
+        [=](SaveImageToFileParam* r) { return VTR_SaveImageToFile(hDevice, r); },
         [](const SaveImageToFileParam& r, HostSaveImageToFileCluster& c) { CopyRaw(c.nReserved, r.nReserved); },
-        [&](TraceLine& t) {
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pFileData", pFileData).Pointer("pFileParam", pFileParam);
             if (pFileParam != nullptr) {
                 t.Path("pFilePath", pFilePath);
@@ -127,7 +127,7 @@ BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1
                                       HostPixelConvertCluster* pConvParam) {
     return CallWithRecord<PixelConvertParam>(
         Traced{__func__, nullptr}, pConvParam,
-        [&](PixelConvertParam& r, const HostPixelConvertCluster& c) {
+        [=](PixelConvertParam& r, const HostPixelConvertCluster& c) {
             CopyNumber(r.nConvParam1, c.nConvParam1);
             CopyNumber(r.nConvParam2, c.nConvParam2);
             CopyNumber(r.nConvParam3, c.nConvParam3);
@@ -139,12 +139,12 @@ BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1
             CopyNumber(r.nConvParam7, c.nConvParam7);
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](PixelConvertParam* r) { return VTR_ConvertPixelType(hDevice, r); },
+        [=](PixelConvertParam* r) { return VTR_ConvertPixelType(hDevice, r); },
         [](const PixelConvertParam& r, HostPixelConvertCluster& c) {
             CopyNumber(c.nConvParam6, r.nConvParam6);
             CopyRaw(c.nReserved, r.nReserved);
         },
-        [&](TraceLine& t) {
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pConvData1", pConvData1).Pointer("pConvData2", pConvData2);
             t.Pointer("pConvParam", pConvParam);
         });
@@ -154,7 +154,7 @@ BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayDat
                                      HostDisplayFrameCluster* pDisplayParam) {
     return CallWithRecord<DisplayFrameParam>(
         Traced{__func__, nullptr}, pDisplayParam,
-        [&](DisplayFrameParam& r, const HostDisplayFrameCluster& c) {
+        [=](DisplayFrameParam& r, const HostDisplayFrameCluster& c) {
             r.pDisplayData1 = pDisplayData1;
             r.pDisplayData2 = pDisplayData2;
             CopyNumber(r.nDisplayParam1, c.nDisplayParam1);
@@ -163,9 +163,9 @@ BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayDat
             CopyNumber(r.nDisplayParam4, c.nDisplayParam4);
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](DisplayFrameParam* r) { return VTR_DisplayOneFrame(hDevice, r); },
+        [=](DisplayFrameParam* r) { return VTR_DisplayOneFrame(hDevice, r); },
         [](const DisplayFrameParam& r, HostDisplayFrameCluster& c) { CopyRaw(c.nReserved, r.nReserved); },
-        [&](TraceLine& t) {
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pDisplayData1", pDisplayData1);
             t.Pointer("pDisplayData2", pDisplayData2).Pointer("pDisplayParam", pDisplayParam);
         });
@@ -176,7 +176,7 @@ BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayDat
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam) {
     return CallWithRecord<RecordingParam>(
         Traced{__func__, nullptr}, pRecParam,
-        [&](RecordingParam& r, const HostRecordingCluster& c) {
+        [=](RecordingParam& r, const HostRecordingCluster& c) {
             CopyNumber(r.nRecParam1, c.nRecParam1);
             CopyNumber(r.nRecParam2, c.nRecParam2);
             CopyNumber(r.nRecParam3, c.nRecParam3);
@@ -188,8 +188,8 @@ BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const
             r.pRecData = pRecData;
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](RecordingParam* r) { return VTR_StartRecord(hDevice, r); }, NothingBack{},
-        [&](TraceLine& t) {
+        [=](RecordingParam* r) { return VTR_StartRecord(hDevice, r); }, NothingBack{},
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pRecData", pRecData).Pointer("pRecParam", pRecParam);
         });
 }
@@ -198,13 +198,13 @@ BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
                                    const HostInputFrameCluster* pInputParam) {
     return CallWithRecord<InputFrameParam>(
         Traced{__func__, nullptr}, pInputParam,
-        [&](InputFrameParam& r, const HostInputFrameCluster& c) {
+        [=](InputFrameParam& r, const HostInputFrameCluster& c) {
             r.pInputData = pInputData;
             CopyNumber(r.nInputParam1, c.nInputParam1);
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](InputFrameParam* r) { return VTR_InputOneFrame(hDevice, r); }, NothingBack{},
-        [&](TraceLine& t) {
+        [=](InputFrameParam* r) { return VTR_InputOneFrame(hDevice, r); }, NothingBack{},
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pInputData", pInputData).Pointer("pInputParam", pInputParam);
         });
 }
@@ -213,7 +213,7 @@ BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudDa
                                         HostPointCloudCluster* pCloudParam) {
     return CallWithRecord<PointCloudParam>(
         Traced{__func__, nullptr}, pCloudParam,
-        [&](PointCloudParam& r, const HostPointCloudCluster& c) {
+        [=](PointCloudParam& r, const HostPointCloudCluster& c) {
             CopyNumber(r.nCloudParam1, c.nCloudParam1);
             CopyNumber(r.nCloudParam2, c.nCloudParam2);
             CopyNumber(r.nCloudParam3, c.nCloudParam3);
@@ -225,12 +225,12 @@ BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudDa
             CopyNumber(r.nCloudParam7, c.nCloudParam7);
             CopyRaw(r.nReserved, c.nReserved);
         },
-        [&](PointCloudParam* r) { return VTR_SavePointCloudData(hDevice, r); },
+        [=](PointCloudParam* r) { return VTR_SavePointCloudData(hDevice, r); },
         [](const PointCloudParam& r, HostPointCloudCluster& c) {
             CopyNumber(c.nCloudParam6, r.nCloudParam6);
             CopyRaw(c.nReserved, r.nReserved);
         },
-        [&](TraceLine& t) {
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pCloudData1", pCloudData1).Pointer("pCloudData2", pCloudData2);
             t.Pointer("pCloudParam", pCloudParam);
         });
@@ -242,9 +242,9 @@ BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1
                                     const HostFileAccessCluster* pAccessParam) {
     return CallWithRecord<FileAccessParam>(
         Traced{__func__, nullptr}, pAccessParam,
-        [&](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
-        [&](FileAccessParam* r) { return VTR_FileAccessRead(hDevice, r); }, NothingBack{},
-        [&](TraceLine& t) {
+        [=](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
+        [=](FileAccessParam* r) { return VTR_FileAccessRead(hDevice, r); }, NothingBack{},
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pAccessData1", pAccessData1);
             t.Pointer("pAccessData2", pAccessData2).Pointer("pAccessParam", pAccessParam);
         });
@@ -254,9 +254,9 @@ BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData
                                      const HostFileAccessCluster* pAccessParam) {
     return CallWithRecord<FileAccessParam>(
         Traced{__func__, nullptr}, pAccessParam,
-        [&](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
-        [&](FileAccessParam* r) { return VTR_FileAccessWrite(hDevice, r); }, NothingBack{},
-        [&](TraceLine& t) {
+        [=](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
+        [=](FileAccessParam* r) { return VTR_FileAccessWrite(hDevice, r); }, NothingBack{},
+        [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pAccessData1", pAccessData1);
             t.Pointer("pAccessData2", pAccessData2).Pointer("pAccessParam", pAccessParam);
         });

@@ -34,10 +34,10 @@ struct NoStep {
 // `before`, so that it sees what the library receives); the frame adds the
 // count pointer and the array of `elementSize`-byte elements.
 template <typename List, typename Before, typename Call, typename After, typename Describe>
-uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* countParameter,
-                                const char* listParameter, std::size_t elementSize,
-                                uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before,
-                                Call&& call, After&& after, Describe&& describe) {
+[[gnu::always_inline]] inline uint32_t EnumerateIntoHostArray(
+    host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* countParameter, const char* listParameter,
+    std::size_t elementSize, uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before,
+    Call&& call, After&& after, Describe&& describe) {
     CallTrace trace(guard.exportName());
     const auto traceArguments = [&] {
         describe(trace.line());
@@ -45,14 +45,14 @@ uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostAr
         TraceArray(trace.line(), listParameter, hList, elementSize, guard);
     };
     if (pnCount == nullptr) {
-        if (trace.on()) {
+        if (trace.on()) [[unlikely]] {
             traceArguments();
             trace.Status(ERR_INVALID_PARAMETER);
         }
         return ERR_INVALID_PARAMETER;
     }
     before();
-    if (trace.on()) {
+    if (trace.on()) [[unlikely]] {
         traceArguments();
     }
     guard.Enter(listParameter);
@@ -61,7 +61,7 @@ uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostAr
     const uint32_t status = call(&list);
     after();
     *pnCount = static_cast<int32_t>(convert(list, hList, guard));
-    if (trace.on()) {
+    if (trace.on()) [[unlikely]] {
         trace.Status(status);
         TraceList(trace, *pnCount, guard);
     }

@@ -39,16 +39,22 @@ struct Traced {
 // the cluster whatever the status: the host learns the outcome from the
 // status alone. The status is returned unchanged. A fill that returns false
 // refuses the call instead. `describe` names the arguments for the trace.
-template <typename Record, typename Cluster, typename Fill, typename Call, typename CopyBack, typename Describe>
-uint32_t CallWithRecord(Traced traced, Cluster* cluster, Fill&& fill, Call&& call, CopyBack&& copyBack,
-                        Describe&& describe) {
+//
+// The steps are written once, for a Trace that is a CallTrace or, when the
+// trace is known to be off, a NoTrace: the image exports are so small that a
+// test of the trace at every step would cost a fifth of their work.
+template <typename Trace, typename Record, typename Cluster, typename Fill, typename Call, typename CopyBack,
+          typename Describe>
+[[gnu::always_inline]] inline uint32_t RecordCall(Traced traced, Cluster* cluster, Fill& fill, Call& call,
+                                                  CopyBack& copyBack, Describe& describe) {
     static_assert(std::is_trivially_copyable_v<Record> && std::is_aggregate_v<Record>);
-    CallTrace trace(traced.exportName);
-    if (trace.on()) {
+    constexpr bool kTraced = std::is_same_v<Trace, CallTrace>;
+    [[maybe_unused]] Trace trace(traced.exportName);
+    if constexpr (kTraced) {
         describe(trace.line());
     }
     if (cluster == nullptr) {
-        if (trace.on()) {
+        if constexpr (kTraced) {
             trace.Status(ERR_INVALID_PARAMETER);
         }
         return ERR_INVALID_PARAMETER;
@@ -58,7 +64,7 @@ uint32_t CallWithRecord(Traced traced, Cluster* cluster, Fill&& fill, Call&& cal
         // A fill that can refuse: what the host passed does not fit the
         // record, and the library is not called.
         if (!fill(record, std::as_const(*cluster))) {
-            if (trace.on()) {
+            if constexpr (kTraced) {
                 trace.Status(ERR_INVALID_PARAMETER);
             }
             return ERR_INVALID_PARAMETER;
@@ -68,13 +74,33 @@ uint32_t CallWithRecord(Traced traced, Cluster* cluster, Fill&& fill, Call&& cal
     }
     const uint32_t status = call(&record);
     copyBack(std::as_const(record), *cluster);
-    if (trace.on()) {
+    if constexpr (kTraced) {
         trace.Status(status);
         if (traced.guard != nullptr) {
             TraceTexts(trace, *traced.guard, true);
         }
     }
     return status;
+}
+
+// The first call of the process, which reads the switch, and every call
+// with the trace on come here, out of the way of the path without it.
+template <typename Record, typename Cluster, typename Fill, typename Call, typename CopyBack, typename Describe>
+[[gnu::noinline, gnu::cold]] uint32_t TracedRecordCall(Traced traced, Cluster* cluster, Fill fill, Call call,
+                                                       CopyBack copyBack, Describe describe) {
+    if (!TraceIsOn()) {
+        return RecordCall<NoTrace, Record>(traced, cluster, fill, call, copyBack, describe);
+    }
+    return RecordCall<CallTrace, Record>(traced, cluster, fill, call, copyBack, describe);
+}
+
+template <typename Record, typename Cluster, typename Fill, typename Call, typename CopyBack, typename Describe>
+[[gnu::always_inline]] inline uint32_t CallWithRecord(Traced traced, Cluster* cluster, Fill&& fill, Call&& call,
+                                                      CopyBack&& copyBack, Describe&& describe) {
+    if (!TraceKnownOff()) [[unlikely]] {
+        return TracedRecordCall<Record>(traced, cluster, fill, call, copyBack, describe);
+    }
+    return RecordCall<NoTrace, Record>(traced, cluster, fill, call, copyBack, describe);
 }
 
 // A copy-back for a cluster the export only reads: nothing goes back.

@@ -27,7 +27,13 @@ int32_t NotLookedUp(const void* handle) noexcept;
 // process has no memory manager. Relaxed is enough: every thread that looks
 // it up stores the same value, and the function it names depends on nothing
 // else this library wrote.
-extern std::atomic<HandleSizeFunction> gHandleSizeLookup;
+// Hidden on ELF systems, so that each call reads it directly rather than
+// through the global offset table.
+#if defined(__ELF__)
+__attribute__((visibility("hidden")))
+#endif
+extern std::atomic<HandleSizeFunction>
+    gHandleSizeLookup;
 
 // Looks DSGetHandleSize up and keeps the answer.
 HandleSizeFunction LookUpMemoryManager() noexcept;

@@ -251,6 +251,8 @@ void TraceLine::Close() noexcept {
 // ---------------------------------------------------------------- the call
 
 void CallTrace::Begin(const char* exportName) noexcept {
+    firstOutput_ = true;
+    later_ = nullptr;
     start_ = Now();
     line_.Start();
     line_.Text("Brisquel trace: ").Text(exportName).Text("(");

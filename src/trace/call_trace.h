@@ -28,8 +28,14 @@ namespace brisquel {
 enum class TraceTarget : int { kUnread = 0, kOff = 1, kDebugOutput = 2, kFile = 3 };
 
 // The switch as read, for the life of the process. Relaxed is enough: every
-// thread that reads the environment stores the same value.
-extern std::atomic<int> gTraceTarget;
+// thread that reads the environment stores the same value. Hidden on ELF
+// systems, so that each call reads it directly rather than through the
+// global offset table.
+#if defined(__ELF__)
+__attribute__((visibility("hidden")))
+#endif
+extern std::atomic<int>
+    gTraceTarget;
 
 // Reads the environment and keeps the answer.
 TraceTarget ReadTraceSwitch() noexcept;
@@ -37,6 +43,14 @@ TraceTarget ReadTraceSwitch() noexcept;
 inline TraceTarget CurrentTraceTarget() noexcept {
     const int known = gTraceTarget.load(std::memory_order_relaxed);
     return known != static_cast<int>(TraceTarget::kUnread) ? static_cast<TraceTarget>(known) : ReadTraceSwitch();
+}
+
+// Whether the trace is on in this process.
+inline bool TraceIsOn() noexcept { return CurrentTraceTarget() >= TraceTarget::kDebugOutput; }
+
+// Whether the switch has been read and found off: one load and one compare.
+inline bool TraceKnownOff() noexcept {
+    return gTraceTarget.load(std::memory_order_relaxed) == static_cast<int>(TraceTarget::kOff);
 }
 
 inline constexpr std::size_t kTraceLineSize = 512;
@@ -89,7 +103,7 @@ private:
 // outputs; the line is written when the trace goes, after the call.
 class CallTrace {
 public:
-    explicit CallTrace(const char* exportName) noexcept : on_(CurrentTraceTarget() >= TraceTarget::kDebugOutput) {
+    explicit CallTrace(const char* exportName) noexcept : on_(TraceIsOn()) {
         if (on_) {
             Begin(exportName);
         }
@@ -115,20 +129,29 @@ public:
     TraceLine& Output(const char* name) noexcept;
     // An output known before the result: it follows the result as the
     // first output. `text` must outlive the call (a literal).
-    void Later(const char* text) noexcept { later_ = text; }
+    void Later(const char* text) noexcept { later_ = text; }  // only while on()
 
 private:
     [[gnu::cold, gnu::noinline]] void Begin(const char* exportName) noexcept;
     [[gnu::cold, gnu::noinline]] void End() noexcept;
 
     bool on_;
-    bool firstOutput_ = true;
-    const char* later_ = nullptr;
-    int64_t start_ = 0;  // in the clock's units; read only while on_
-    // Written only while on_: left unset, so that a call without the trace
-    // pays nothing for its 512 bytes.
+    // The rest is set by Begin and read only while on_: left unset, so that
+    // a call without the trace pays nothing for it.
+    // cppcheck-suppress uninitMemberVar
+    bool firstOutput_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    // cppcheck-suppress uninitMemberVar
+    const char* later_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    // cppcheck-suppress uninitMemberVar
+    int64_t start_;  // NOLINT(cppcoreguidelines-pro-type-member-init): in the clock's units
     // cppcheck-suppress uninitMemberVar
     TraceLine line_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+};
+
+// In place of a CallTrace where the caller knows the trace is off, and
+// compiles its trace steps away.
+struct NoTrace {
+    explicit NoTrace(const char* /*exportName*/) noexcept {}
 };
 
 }  // namespace brisquel
