@@ -20,11 +20,12 @@ namespace {
 constexpr const char* kSwitch = "BRISQUEL_TRACE";
 constexpr const char* kFile = "BRISQUEL_TRACE_FILE";
 
-// Room kept at the end of the line: for "...\n" and the zero always, and
-// for the thread and the duration while the arguments and outputs are
-// written, so that a cut line still says who called and how long it took.
-constexpr std::size_t kClosing = 5;
-constexpr std::size_t kEnding = 48;
+// Room kept at the end of the line: for the newline and the zero always,
+// and for "...", the thread and the duration while the arguments and
+// outputs are written, so that a cut line says where it was cut and still
+// says who called and how long it took.
+constexpr std::size_t kClosing = 2;
+constexpr std::size_t kEnding = 64;
 
 #if defined(_WIN32)
 // A variable's value into `buffer`; false when it is unset, empty or longer
@@ -236,14 +237,14 @@ void TraceLine::Start() noexcept {
     firstArg_ = true;
 }
 
-void TraceLine::Ending() noexcept { limit_ = kClosing; }
+void TraceLine::Ending() noexcept {
+    limit_ = kClosing;
+    if (cut_) {
+        Text("...");
+    }
+}
 
 void TraceLine::Close() noexcept {
-    if (cut_) {
-        text_[used_++] = '.';
-        text_[used_++] = '.';
-        text_[used_++] = '.';
-    }
     text_[used_++] = '\n';
     text_[used_] = '\0';
 }

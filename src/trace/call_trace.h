@@ -55,8 +55,8 @@ inline bool TraceKnownOff() noexcept {
 
 inline constexpr std::size_t kTraceLineSize = 512;
 
-// One line of text, bounded: what does not fit is dropped and the line ends
-// in "..." instead.
+// One line of text, bounded: what does not fit is dropped, and "..." stands
+// where it would have been, before the line's ending.
 class TraceLine {
 public:
     // An empty line; until then the line is unset.
@@ -85,7 +85,7 @@ public:
     const char* data() const noexcept { return text_; }
     std::size_t size() const noexcept { return used_; }
 
-    // Ends the line: "...\n" when it was cut, "\n" otherwise, and a zero.
+    // Ends the line: a newline and a zero.
     void Close() noexcept;
 
 private:
