@@ -46,6 +46,7 @@ struct FieldName {
 class HostGuard {
 public:
     // NOLINTBEGIN(clang-analyzer-optin.cplusplus.UninitializedObject): first_ is set by the first change
+    // cppcheck-suppress uninitMemberVar
     HostGuard(const char* exportName, const char* parameter) noexcept
         : blockSize_(MemoryManager()), exportName_(exportName), parameter_(parameter) {}
     // NOLINTEND(clang-analyzer-optin.cplusplus.UninitializedObject)
