@@ -9,7 +9,6 @@
 #include <fstream>
 #include <latch>
 #include <map>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +21,27 @@
 #endif
 
 namespace {
+
+// The export a whole line names, or "" when the line is not whole: the
+// prefix, the name, the arguments, the result, and the thread and duration
+// at its end.
+std::string ExportOfWholeLine(const std::string& line) {
+    const std::string prefix = "Brisquel trace: BRQ_";
+    const std::size_t open = line.find('(');
+    const std::size_t thread = line.rfind("; thread ");
+    if (line.rfind(prefix, 0) != 0 || open == std::string::npos || thread == std::string::npos ||
+        line.find(") -> ", open) == std::string::npos || line.size() < 3 ||
+        line.compare(line.size() - 3, 3, " us") != 0 || line.find("Brisquel", 1) != std::string::npos) {
+        return "";
+    }
+    const std::string tail = line.substr(thread + 9, line.size() - 3 - thread - 9);  // "N, M"
+    const std::size_t comma = tail.find(", ");
+    if (comma == std::string::npos || tail.find_first_not_of("0123456789", 0) != comma ||
+        tail.find_first_not_of("0123456789", comma + 2) != std::string::npos) {
+        return "";
+    }
+    return line.substr(prefix.size() - 4, open - prefix.size() + 4);
+}
 
 #if defined(_WIN32)
 // Wine emulates append access by finding the file's end and then writing
@@ -86,7 +106,6 @@ TEST(TraceFile, OneWholeLinePerCallFromManyThreads) {
 
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file.good());
-    const std::regex whole(R"(^Brisquel trace: (BRQ_[A-Za-z0-9_]+)\(.*\) -> [^\n]*; thread [0-9]+, [0-9]+ us$)");
     std::map<std::string, unsigned> perExport;
     std::string line;
     unsigned lines = 0;
@@ -95,9 +114,9 @@ TEST(TraceFile, OneWholeLinePerCallFromManyThreads) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        std::smatch m;
-        if (std::regex_match(line, m, whole)) {
-            ++perExport[m[1].str()];
+        const std::string name = ExportOfWholeLine(line);
+        if (!name.empty()) {
+            ++perExport[name];
         } else {
             ++broken;
             if (!UnderWine()) {

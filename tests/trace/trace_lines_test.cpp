@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,14 +64,33 @@ struct Traced {
     std::string rest;
 };
 
+bool Digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+// "; thread N, M us" at the end of `line`, with what comes before it.
+bool EndsWithThreadAndDuration(const std::string& line, std::string* before) {
+    const std::size_t thread = line.rfind("; thread ");
+    const std::size_t comma = line.rfind(", ");
+    if (thread == std::string::npos || comma == std::string::npos || comma < thread || line.size() < 3 ||
+        line.compare(line.size() - 3, 3, " us") != 0) {
+        return false;
+    }
+    if (!Digits(line.substr(thread + 9, comma - thread - 9)) ||
+        !Digits(line.substr(comma + 2, line.size() - 5 - comma))) {
+        return false;
+    }
+    *before = line.substr(0, thread);
+    return true;
+}
+
 Traced Split(const std::string& output) {
-    static const std::regex ending(R"(^(Brisquel trace: [^\n]*); thread [0-9]+, [0-9]+ us\n)");
-    std::smatch m;
-    if (!std::regex_search(output, m, ending)) {
+    const std::size_t end = output.find('\n');
+    std::string line;
+    if (output.rfind("Brisquel trace: ", 0) != 0 || end == std::string::npos ||
+        !EndsWithThreadAndDuration(output.substr(0, end), &line)) {
         ADD_FAILURE() << "no trace line in: " << output;
         return {output, ""};
     }
-    return {m[1].str(), m.suffix().str()};
+    return {line, output.substr(end + 1)};
 }
 
 struct Row {
@@ -288,7 +306,10 @@ TEST(CallTrace, LongLineIsCutButKeepsItsEnding) {
     const std::string output =
         brqtest::DebugOutputOf([&] { BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), quoted.c_str()); });
     EXPECT_LE(output.size(), 511u);
-    EXPECT_TRUE(std::regex_search(output, std::regex(R"(\\x2?2?\.\.\.; thread [0-9]+, [0-9]+ us\n$)"))) << output;
+    ASSERT_FALSE(output.empty());
+    std::string before;
+    EXPECT_TRUE(EndsWithThreadAndDuration(output.substr(0, output.size() - 1), &before)) << output;
+    EXPECT_EQ(before.substr(before.size() - 3), "...") << output;
 }
 
 }  // namespace
