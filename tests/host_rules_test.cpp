@@ -56,8 +56,7 @@ std::string Line(const std::string& tail) { return tail.empty() ? "" : "Brisquel
 // field says `length`, with `text` at its start.
 struct HostText {
     hostsim::String string;
-    HostText(uint32_t allocated, uint32_t length, const std::string& text, char fill = 'X')
-        : string(allocated, fill) {
+    HostText(uint32_t allocated, uint32_t length, const std::string& text, char fill = 'X') : string(allocated, fill) {
         std::memcpy(string.block().data() + 4, text.data(), text.size());
         string.ClaimLength(length);
     }
@@ -135,8 +134,8 @@ TEST_F(HostRules, Outbound) {
         {"re-used, no manager: the length is the room", kNone, 16, 3, "abcd", std::string(16, 'X'), 3, ""},
         {"truthful manager", kTruthful, 10, 10, "abcd", "abcd" + std::string(6, '\0'), 4, ""},
         {"re-used: the block is the room", kTruthful, 16, 3, "abcd", "abcd" + std::string(12, 'X'), 4, ""},
-        {"re-used: zero bytes up to the old length", kTruthful, 16, 8, "abcd",
-         "abcd" + z4 + std::string(8, 'X'), 4, ""},
+        {"re-used: zero bytes up to the old length", kTruthful, 16, 8, "abcd", "abcd" + z4 + std::string(8, 'X'), 4,
+         ""},
         {"block shorter than the text", kTruthful, 3, 3, "abcd", "XXX", 3, ""},
         {"length beyond the block, text too long for it", kTruthful, 4, 64, "CVG12A0001", "XXXX", 64,
          "pCluster.chText: length 64 needs a block of 68 bytes, the block holds 8; left as it was"},
@@ -209,8 +208,9 @@ void ExpectFilled(hostsim::Array& array, std::size_t allocated, std::size_t writ
 template <typename Entries>
 uint32_t Fill(HostArray hArray, uint32_t count, const Entries& entries) {
     HostGuard guard("BRQ_Test", "hList");
-    return FillHostArray<Element>(guard, count, entries, hArray,
-                                  [](const Entry& entry, Element& element, HostGuard&) { element.value = entry.value; });
+    return FillHostArray<Element>(guard, count, entries, hArray, [](const Entry& entry, Element& element, HostGuard&) {
+        element.value = entry.value;
+    });
 }
 
 TEST_F(HostRules, ArrayFill) {
@@ -287,7 +287,8 @@ TEST_F(HostRules, EmptyArraysHoldNothing) {
         UseMemoryManagerForTesting(m.present ? &hostsim::HandleSize32 : nullptr);
         HostArrayBlock* noBlock = nullptr;
         for (HostArray empty : {static_cast<HostArray>(nullptr), &noBlock}) {
-            const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(Fill(empty, 2, EntrySlots(slots)), 2u); });
+            const std::string output =
+                brqtest::DebugOutputOf([&] { EXPECT_EQ(Fill(empty, 2, EntrySlots(slots)), 2u); });
             EXPECT_EQ(output, "");
         }
     }
@@ -307,10 +308,9 @@ TEST_F(HostRules, NullSlotEndsTheWalk) {
         SCOPED_TRACE("capacity " + std::to_string(capacity));
         hostsim::Array array(capacity, sizeof(Element), 0xA5);
         HostGuard guard("BRQ_Test", "hList");
-        EXPECT_EQ(FillHostArray<Element>(guard, 6, EntrySlots(listed), array.handle(),
-                                         [](const Entry& entry, Element& element, HostGuard&) {
-                                             element.value = entry.value;
-                                         }),
+        EXPECT_EQ(FillHostArray<Element>(
+                      guard, 6, EntrySlots(listed), array.handle(),
+                      [](const Entry& entry, Element& element, HostGuard&) { element.value = entry.value; }),
                   6u);
         EXPECT_EQ(guard.filled(), written);
         ExpectFilled(array, capacity, written);

@@ -62,7 +62,7 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
         }
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::GenTLInterfaceInfo record;
+    vantoro::GenTLInterfaceInfo record;  // built from the cluster before the call
     return EnumerateIntoHostArray(
         guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostGenTLDeviceCluster),
         GenTLDeviceListToHostArray, [&] { record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard); },
@@ -113,7 +113,7 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
         }
         return ERR_INVALID_PARAMETER;
     }
-    vantoro::ActionCmdInfo record;
+    vantoro::ActionCmdInfo record;  // built from the cluster before the call
     return EnumerateIntoHostArray(
         guard, pnResultNum, hResultList, "pnResultNum", "hResultList", sizeof(HostActionCmdResultCluster),
         ActionResultListToHostArray, [&] { record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData); },

@@ -39,21 +39,20 @@ template <typename List, typename Before, typename Call, typename After, typenam
     std::size_t elementSize, uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before,
     Call&& call, After&& after, Describe&& describe) {
     CallTrace trace(guard.exportName());
-    const auto traceArguments = [&] {
-        describe(trace.line());
-        trace.line().Pointer(countParameter, pnCount);
-        TraceArray(trace.line(), listParameter, hList, elementSize, guard);
-    };
     if (pnCount == nullptr) {
+        // Refused before the host's cluster is read: the line names only
+        // the count pointer.
         if (trace.on()) [[unlikely]] {
-            traceArguments();
+            trace.line().Pointer(countParameter, pnCount);
             trace.Status(ERR_INVALID_PARAMETER);
         }
         return ERR_INVALID_PARAMETER;
     }
     before();
     if (trace.on()) [[unlikely]] {
-        traceArguments();
+        describe(trace.line());
+        trace.line().Pointer(countParameter, pnCount);
+        TraceArray(trace.line(), listParameter, hList, elementSize, guard);
     }
     guard.Enter(listParameter);
     List list;

@@ -27,7 +27,6 @@ uint32_t InterfaceListToHostArray(const vantoro::GenTLInterfaceInfoList& list, H
                                   host::HostGuard& guard);
 
 // List to host array, up to the first null slot; returns the list's count.
-uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, HostArray hArray,
-                                    host::HostGuard& guard);
+uint32_t GenTLDeviceListToHostArray(const vantoro::GenTLDeviceInfoList& list, HostArray hArray, host::HostGuard& guard);
 
 }  // namespace brisquel::gentl

@@ -45,8 +45,11 @@ struct FieldName {
 // goes, after the call.
 class HostGuard {
 public:
+    // NOLINTBEGIN(clang-analyzer-optin.cplusplus.UninitializedObject): first_ is set by the first change
+    // cppcheck-suppress uninitMemberVar
     HostGuard(const char* exportName, const char* parameter) noexcept
         : blockSize_(MemoryManager()), exportName_(exportName), parameter_(parameter) {}
+    // NOLINTEND(clang-analyzer-optin.cplusplus.UninitializedObject)
     ~HostGuard() {
         if (changes_ != 0) {
             Report();

@@ -29,11 +29,14 @@ int32_t NotLookedUp(const void* handle) noexcept;
 // else this library wrote.
 // Hidden on ELF systems, so that each call reads it directly rather than
 // through the global offset table.
+// A declaration: its constant initialiser is in the .cpp.
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 #if defined(__ELF__)
 __attribute__((visibility("hidden")))
 #endif
 extern std::atomic<HandleSizeFunction>
     gHandleSizeLookup;
+// NOLINTEND(bugprone-dynamic-static-initializers)
 
 // Looks DSGetHandleSize up and keeps the answer.
 HandleSizeFunction LookUpMemoryManager() noexcept;

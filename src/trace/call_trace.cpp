@@ -20,11 +20,12 @@ namespace {
 constexpr const char* kSwitch = "BRISQUEL_TRACE";
 constexpr const char* kFile = "BRISQUEL_TRACE_FILE";
 
-// Room kept at the end of the line: for "...\n" and the zero always, and
-// for the thread and the duration while the arguments and outputs are
-// written, so that a cut line still says who called and how long it took.
-constexpr std::size_t kClosing = 5;
-constexpr std::size_t kEnding = 48;
+// Room kept at the end of the line: for the newline and the zero always,
+// and for "...", the thread and the duration while the arguments and
+// outputs are written, so that a cut line says where it was cut and still
+// says who called and how long it took.
+constexpr std::size_t kClosing = 2;
+constexpr std::size_t kEnding = 64;
 
 #if defined(_WIN32)
 // A variable's value into `buffer`; false when it is unset, empty or longer
@@ -65,13 +66,24 @@ bool ToFile(const char* text, std::size_t size) {
     if (!Variable(kFile, path, sizeof path)) {
         return false;
     }
-    HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Append-only access: every write lands at the file's end as one piece,
+    // whoever else has it open. Another thread creating the file at the same
+    // moment can make an open fail once; it is tried again.
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 4 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
+    // Written at the end of the file as the system finds it at the write,
+    // as append-only access promises.
+    OVERLAPPED atEnd{};
+    atEnd.Offset = 0xFFFFFFFFu;
+    atEnd.OffsetHigh = 0xFFFFFFFFu;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, text, static_cast<DWORD>(size), &written, nullptr);
+    const BOOL ok = WriteFile(file, text, static_cast<DWORD>(size), &written, &atEnd);
     CloseHandle(file);
     return ok != 0 && written == size;
 }
@@ -236,14 +248,14 @@ void TraceLine::Start() noexcept {
     firstArg_ = true;
 }
 
-void TraceLine::Ending() noexcept { limit_ = kClosing; }
+void TraceLine::Ending() noexcept {
+    limit_ = kClosing;
+    if (cut_) {
+        Text("...");
+    }
+}
 
 void TraceLine::Close() noexcept {
-    if (cut_) {
-        text_[used_++] = '.';
-        text_[used_++] = '.';
-        text_[used_++] = '.';
-    }
     text_[used_++] = '\n';
     text_[used_] = '\0';
 }

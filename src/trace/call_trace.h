@@ -31,11 +31,14 @@ enum class TraceTarget : int { kUnread = 0, kOff = 1, kDebugOutput = 2, kFile = 
 // thread that reads the environment stores the same value. Hidden on ELF
 // systems, so that each call reads it directly rather than through the
 // global offset table.
+// A declaration: its constant initialiser is in the .cpp.
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
 #if defined(__ELF__)
 __attribute__((visibility("hidden")))
 #endif
 extern std::atomic<int>
     gTraceTarget;
+// NOLINTEND(bugprone-dynamic-static-initializers)
 
 // Reads the environment and keeps the answer.
 TraceTarget ReadTraceSwitch() noexcept;
@@ -55,8 +58,8 @@ inline bool TraceKnownOff() noexcept {
 
 inline constexpr std::size_t kTraceLineSize = 512;
 
-// One line of text, bounded: what does not fit is dropped and the line ends
-// in "..." instead.
+// One line of text, bounded: what does not fit is dropped, and "..." stands
+// where it would have been, before the line's ending.
 class TraceLine {
 public:
     // An empty line; until then the line is unset.
@@ -85,7 +88,7 @@ public:
     const char* data() const noexcept { return text_; }
     std::size_t size() const noexcept { return used_; }
 
-    // Ends the line: "...\n" when it was cut, "\n" otherwise, and a zero.
+    // Ends the line: a newline and a zero.
     void Close() noexcept;
 
 private:
@@ -103,11 +106,13 @@ private:
 // outputs; the line is written when the trace goes, after the call.
 class CallTrace {
 public:
+    // NOLINTBEGIN(clang-analyzer-optin.cplusplus.UninitializedObject): the rest is Begin's to set
     explicit CallTrace(const char* exportName) noexcept : on_(TraceIsOn()) {
         if (on_) {
             Begin(exportName);
         }
     }
+    // NOLINTEND(clang-analyzer-optin.cplusplus.UninitializedObject)
     ~CallTrace() {
         if (on_) {
             End();

@@ -332,44 +332,66 @@ TEST(HostGuard, EveryClusterExportHoldsItsTextsToTheirBlocks) {
     };
     static uint8_t multicast[16];
     const Case cases[] = {
-        {"BRQ_CreateHandle", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+        {"BRQ_CreateHandle",
+         [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
              BRQ_DeviceHandle out = nullptr;
              return BRQ_CreateHandle(&out, c);
-         }, false, "chModelName"},
-        {"BRQ_CreateHandleNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_CreateHandleNew",
+         [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
              BRQ_DeviceHandle out = nullptr;
              return BRQ_CreateHandleNew(&out, c);
-         }, false, "chModelName"},
-        {"BRQ_CreateHandleWithoutLog", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_CreateHandleWithoutLog",
+         [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
              BRQ_DeviceHandle out = nullptr;
              return BRQ_CreateHandleWithoutLog(&out, c);
-         }, false, "chModelName"},
-        {"BRQ_CreateHandleWithoutLogNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_CreateHandleWithoutLogNew",
+         [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
              BRQ_DeviceHandle out = nullptr;
              return BRQ_CreateHandleWithoutLogNew(&out, c);
-         }, false, "chModelName"},
-        {"BRQ_IsDeviceAccessible", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_IsDeviceAccessible",
+         [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
              return uint32_t{BRQ_IsDeviceAccessible(c, 1)};
-         }, false, "chModelName"},
-        {"BRQ_IsDeviceAccessibleNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_IsDeviceAccessibleNew",
+         [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
              return uint32_t{BRQ_IsDeviceAccessibleNew(c, 1)};
-         }, false, "chModelName"},
-        {"BRQ_GetDeviceInfo", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_GetDeviceInfo",
+         [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
              return BRQ_GetDeviceInfo(nullptr, c);
-         }, true, "chModelName"},
-        {"BRQ_GetDeviceInfoNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+         },
+         true, "chModelName"},
+        {"BRQ_GetDeviceInfoNew",
+         [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
              return BRQ_GetDeviceInfoNew(nullptr, c);
-         }, true, "chModelName"},
-        {"BRQ_GIGE_GetMulticastStatus", [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
+         },
+         true, "chModelName"},
+        {"BRQ_GIGE_GetMulticastStatus",
+         [](HostDeviceCluster* c, HostDeviceClusterNew*, HostGenTLDeviceCluster*) {
              return BRQ_GIGE_GetMulticastStatus(c, multicast);
-         }, false, "chModelName"},
-        {"BRQ_GIGE_GetMulticastStatusNew", [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
+         },
+         false, "chModelName"},
+        {"BRQ_GIGE_GetMulticastStatusNew",
+         [](HostDeviceCluster*, HostDeviceClusterNew* c, HostGenTLDeviceCluster*) {
              return BRQ_GIGE_GetMulticastStatusNew(c, multicast);
-         }, false, "chModelName"},
-        {"BRQ_CreateHandleByGenTL", [](HostDeviceCluster*, HostDeviceClusterNew*, HostGenTLDeviceCluster* c) {
+         },
+         false, "chModelName"},
+        {"BRQ_CreateHandleByGenTL",
+         [](HostDeviceCluster*, HostDeviceClusterNew*, HostGenTLDeviceCluster* c) {
              BRQ_DeviceHandle out = nullptr;
              return BRQ_CreateHandleByGenTL(&out, c);
-         }, false, "chDeviceText[1]"},
+         },
+         false, "chDeviceText[1]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

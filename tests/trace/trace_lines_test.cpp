@@ -1,0 +1,294 @@
+// The call trace's lines, one row per export family, in a process that plays
+// LabVIEW with a memory manager and has BRISQUEL_TRACE=1 (set by the test's
+// environment, read once on the first call). Run a second time with
+// BRISQUEL_TRACE_FILE naming a file that cannot be opened: the lines then go
+// to the debug output all the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "brisquel.h"
+#include "camera_api/vantoro.h"
+#include "host_sim/host_memory.h"
+#include "support/debug_output.h"
+#include "support/device_samples.h"
+#include "vantoro_sim/control.h"
+
+namespace {
+
+using vantoro::ActionCmdResult;
+using vantoro::DeviceInfo;
+using vantoro::GenTLDeviceInfo;
+using vantoro::GenTLInterfaceInfo;
+
+void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
+
+template <std::size_t N>
+void SetText(char (&field)[N], const std::string& text) {
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
+}
+
+// A host array whose elements hold `slots` strings of `length` bytes from
+// byte `firstSlot` on.
+struct HostList {
+    hostsim::Array array;
+    std::vector<std::unique_ptr<hostsim::String>> strings;
+    HostList(uint64_t capacity, std::size_t stride, std::size_t firstSlot, std::size_t slots, uint32_t length)
+        : array(capacity, stride, 0) {
+        for (uint64_t i = 0; i < capacity; ++i) {
+            for (std::size_t k = 0; k < slots; ++k) {
+                strings.push_back(std::make_unique<hostsim::String>(length, '\0'));
+                PutHandle(array.element(i) + firstSlot + 8 * k, strings.back()->handle());
+            }
+        }
+    }
+};
+
+vsim::Reply ListReply(uint32_t status, uint32_t count, const std::vector<const void*>& entries) {
+    vsim::Reply reply;
+    reply.status = status;
+    reply.SetList(count, entries);
+    return reply;
+}
+
+// The trace line of a call, checked for its ending (thread and duration
+// vary) and returned without it; with the guard's line after it when there
+// is one.
+struct Traced {
+    std::string line;
+    std::string rest;
+};
+
+Traced Split(const std::string& output) {
+    static const std::regex ending(R"(^(Brisquel trace: [^\n]*); thread [0-9]+, [0-9]+ us\n)");
+    std::smatch m;
+    if (!std::regex_search(output, m, ending)) {
+        ADD_FAILURE() << "no trace line in: " << output;
+        return {output, ""};
+    }
+    return {m[1].str(), m.suffix().str()};
+}
+
+struct Row {
+    const char* family;
+    std::function<void()> call;
+    std::string line;   // up to "; thread"
+    std::string guard;  // the guard's line after it, or ""
+};
+
+TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
+    const DeviceInfo gige = brqtest::SampleRecord(vantoro::kTransportGigE);
+    GenTLInterfaceInfo itf{};
+    SetText(itf.chInterfaceID, "if-0");
+    SetText(itf.chTLType, "GEV");
+    SetText(itf.chDisplayName, "interface 0");
+    GenTLDeviceInfo genTLDevice{};
+    for (int k = 0; k < 9; ++k) {
+        SetText(genTLDevice.chDeviceText[k], "t" + std::to_string(k));
+    }
+    ActionCmdResult answers[2] = {};
+    SetText(answers[0].strDeviceAddress, "10.0.0.1");
+    SetText(answers[1].strDeviceAddress, "10.0.0.2");
+
+    HostList devices(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    HostList shortTexts(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 4);
+    HostList lying(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    lying.array.ClaimDimSize(3);
+    HostList interfaces(2, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
+    HostList results(2, sizeof(HostActionCmdResultCluster), 0, 1, 16);
+    int32_t count = -1;
+
+    hostsim::String manufacturer("Corvane");
+    HostDeviceCluster cluster;
+    std::memset(&cluster, 0, sizeof cluster);
+    cluster.stHeader.nTLayerType = vantoro::kTransportGigE;
+    cluster.stGigE.chManfacName = manufacturer.handle();
+    HostGenTLInterfaceCluster inCluster{};
+    hostsim::String tlType("GEV");
+    inCluster.chTLType = tlType.handle();
+    HostGenTLDeviceCluster genTLCluster{};
+    hostsim::String id("dev-7");
+    genTLCluster.chDeviceText[0] = id.handle();
+    HostActionCmdCluster command{};
+    command.nCmdParam1 = 0x11;
+    hostsim::String value(3, '\0');
+    HostStringValueCluster valueCluster{};
+    valueCluster.chValue = value.handle();
+    HostSaveImageCluster save{};
+    HostSaveImageToFileCluster saveToFile{};
+    uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
+    uint32_t packed[2] = {};
+    void* handle = nullptr;
+    const std::string deviceSize = std::to_string(8 + BRQ_DEVICE_CLUSTER_STRIDE);
+
+    const Row rows[] = {
+        {"enumeration, failing, more devices than elements",
+         [&] {
+             vsim::Push(ListReply(0x80000007u, 2, {&gige, &gige}));
+             BRQ_EnumDevicesNew(0x1, &count, devices.array.handle());
+         },
+         "Brisquel trace: BRQ_EnumDevicesNew(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block " + deviceSize +
+             " B, dimSize 1 x 136 B) -> 0x80000007 failure; count 2, filled 1, did not fit 0",
+         ""},
+        {"enumeration, texts that did not fit",
+         [&] {
+             vsim::Push(ListReply(0, 1, {&gige}));
+             BRQ_EnumDevices(0x1, &count, shortTexts.array.handle());
+         },
+         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block " +
+             std::to_string(8 + 2 * BRQ_DEVICE_CLUSTER_STRIDE) +
+             " B, dimSize 2 x 136 B) -> 0x00000000 success; count 1, filled 1, did not fit 6",
+         ""},
+        {"enumeration, the guard cuts",
+         [&] {
+             vsim::Push(ListReply(0, 3, {&gige, &gige, &gige}));
+             BRQ_EnumDevicesEx(0x1, &count, lying.array.handle(), nullptr);
+         },
+         "Brisquel trace: BRQ_EnumDevicesEx(nTLayerMask 0x1, pEnumParam null, pnDeviceNum set, hDeviceList block " +
+             std::to_string(8 + 2 * BRQ_DEVICE_CLUSTER_STRIDE) +
+             " B, dimSize 3 x 136 B) -> 0x00000000 success; count 3, filled 2, did not fit 0, guard changed 1",
+         "Brisquel host guard: BRQ_EnumDevicesEx hDeviceList: count 3 of 136-byte elements, the block holds 280 bytes; "
+         "2 elements used\n"},
+        {"enumeration, empty array",
+         [&] {
+             vsim::Push(ListReply(0, 1, {&gige}));
+             BRQ_EnumDevicesNew(0x1, &count, nullptr);
+         },
+         "Brisquel trace: BRQ_EnumDevicesNew(nTLayerMask 0x1, pnDeviceNum set, hDeviceList empty) -> 0x00000000 "
+         "success; count 1, filled 0, did not fit 0",
+         ""},
+        {"device cluster",
+         [&] {
+             vsim::Push(vsim::Reply{});
+             BRQ_CreateHandle(&handle, &cluster);
+         },
+         R"(Brisquel trace: BRQ_CreateHandle(pHandle set, pDeviceCluster type 1 "Corvane" "" "" "" "" "") -> )"
+         "0x00000000 success",
+         ""},
+        {"device cluster, refused", [&] { BRQ_CreateHandleNew(&handle, nullptr); },
+         "Brisquel trace: BRQ_CreateHandleNew(pHandle set, pDeviceCluster null) -> 0x80000004 failure", ""},
+        {"access test",
+         [&] {
+             vsim::Reply reply;
+             reply.accessible = 1;
+             vsim::Push(reply);
+             BRQ_IsDeviceAccessible(&cluster, 0x3);
+         },
+         R"(Brisquel trace: BRQ_IsDeviceAccessible(pDeviceCluster type 1 "Corvane" "" "" "" "" "", nAccessMode 0x3) )"
+         "-> 1",
+         ""},
+        {"device information, not written back",
+         [&] {
+             vsim::Reply reply;
+             reply.status = 0x80000001u;
+             vsim::Push(reply);
+             BRQ_GetDeviceInfo(nullptr, &cluster);
+         },
+         R"(Brisquel trace: BRQ_GetDeviceInfo(hDevice null, pDeviceCluster type 1 "Corvane" "" "" "" "" "") -> )"
+         "0x80000001 failure; not written back: a failure, or the device's type is not the cluster's",
+         ""},
+        {"GenTL interfaces",
+         [&] {
+             vsim::Push(ListReply(0, 1, {&itf}));
+             BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), "producer.cti");
+         },
+         R"(Brisquel trace: BRQ_EnumInterfacesByGenTL(strGenTLPath "producer.cti", pnInterfaceNum set, )"
+         "hInterfaceList block 136 B, dimSize 2 x 64 B) -> 0x00000000 success; count 1, filled 1, did not fit 0",
+         ""},
+        {"GenTL devices",
+         [&] {
+             vsim::Push(ListReply(0, 1, {&genTLDevice}));
+             BRQ_EnumDevicesByGenTL(&inCluster, &count, nullptr);
+         },
+         R"(Brisquel trace: BRQ_EnumDevicesByGenTL(pInterfaceCluster "" "GEV" "", pnDeviceNum set, hDeviceList )"
+         "empty) -> 0x00000000 success; count 1, filled 0, did not fit 0",
+         ""},
+        {"GenTL handle",
+         [&] {
+             vsim::Push(vsim::Reply{});
+             BRQ_CreateHandleByGenTL(&handle, &genTLCluster);
+         },
+         R"(Brisquel trace: BRQ_CreateHandleByGenTL(pHandle set, pDeviceCluster "dev-7" "" "" "" "" "" "" "" "") )"
+         "-> 0x00000000 success",
+         ""},
+        {"action command",
+         [&] {
+             vsim::Reply reply;
+             reply.fillResults = true;
+             reply.resultCount = 2;
+             reply.results = answers;
+             vsim::Push(reply);
+             BRQ_GIGE_IssueActionCommand(nullptr, &command, &count, results.array.handle());
+         },
+         "Brisquel trace: BRQ_GIGE_IssueActionCommand(pCmdData null, pActionCmd 0x11 0x0 0x0 0x0 0x0 0x0, pnResultNum "
+         "set, hResultList block 72 B, dimSize 2 x 32 B) -> 0x00000000 success; count 2, filled 2, did not fit 0",
+         ""},
+        {"string value that did not fit",
+         [&] {
+             vsim::Reply reply;
+             const char text[] = "Corvane";
+             reply.patchLength = sizeof text;
+             std::memcpy(reply.patch, text, sizeof text);
+             vsim::Push(reply);
+             BRQ_GetStringValue(nullptr, "DeviceVendorName", &valueCluster);
+         },
+         R"(Brisquel trace: BRQ_GetStringValue(hDevice null, strKey "DeviceVendorName", pValueCluster set) -> )"
+         "0x00000000 success; did not fit 1",
+         ""},
+        {"match information",
+         [&] {
+             vsim::Push(vsim::Reply{});
+             BRQ_GetAllMatchInfo(nullptr, nullptr, nullptr);
+         },
+         "Brisquel trace: BRQ_GetAllMatchInfo(hDevice null, pMatchInfo null, pMatchCluster null) -> 0x80000004 failure",
+         ""},
+        {"image",
+         [&] {
+             vsim::Reply reply;
+             reply.status = 0x80000010u;
+             vsim::Push(reply);
+             BRQ_SaveImage(nullptr, rgb, &save);
+         },
+         "Brisquel trace: BRQ_SaveImage(pSaveData1 null, pSaveData2 set, pSaveParam set) -> 0x80000010 failure", ""},
+        {"image to a file",
+         [&] {
+             vsim::Push(vsim::Reply{});
+             BRQ_SaveImageToFile(nullptr, rgb, &saveToFile, "frame.ppm");
+         },
+         R"(Brisquel trace: BRQ_SaveImageToFile(hDevice null, pFileData set, pFileParam set, pFilePath "frame.ppm") )"
+         "-> 0x00000000 success",
+         ""},
+        {"packing", [&] { BRQ_ConvertRGB24ToRGB32(rgb, 2, 1, packed); },
+         "Brisquel trace: BRQ_ConvertRGB24ToRGB32(pSrcData set, nWidth 2, nHeight 1, pDstData set) -> 0x00000000 "
+         "success",
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.family);
+        vsim::ScriptScope script;
+        const Traced traced = Split(brqtest::DebugOutputOf(row.call));
+        EXPECT_EQ(traced.line, row.line);
+        EXPECT_EQ(traced.rest, row.guard);
+    }
+}
+
+// A line longer than the buffer is cut, and says so, but keeps its ending.
+TEST(CallTrace, LongLineIsCutButKeepsItsEnding) {
+    HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
+    std::string quoted(250, '"');  // each shows as \x22: four bytes
+    int32_t count = -1;
+    vsim::ScriptScope script;
+    vsim::Push(ListReply(0, 0, {}));
+    const std::string output =
+        brqtest::DebugOutputOf([&] { BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), quoted.c_str()); });
+    EXPECT_LE(output.size(), 511u);
+    EXPECT_TRUE(std::regex_search(output, std::regex(R"(\\x2?2?\.\.\.; thread [0-9]+, [0-9]+ us\n$)"))) << output;
+}
+
+}  // namespace
