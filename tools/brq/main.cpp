@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "commands.h"
 #include "library.h"
 #include "report.h"
+#include "trace_capture.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ CLI::Validator Whole(uint64_t min, uint64_t max) {
 struct Globals {
     std::string libraryPath;
     bool json = false;
+    bool trace = false;
     brq::HostSizes sizes;
     int64_t stringLength = -1;  // none given: each field gets the guide's grant
 };
@@ -66,6 +69,10 @@ void AddGlobals(CLI::App* app, Globals& g) {
     app->add_option("--library", g.libraryPath, "The Brisquel library to load (default: the one beside brq)")
         ->group(kGlobalGroup);
     app->add_flag("--json", g.json, "Print one JSON document instead of the report (errors too)")->group(kGlobalGroup);
+    app->add_flag("--trace", g.trace,
+                  "Switch the library's call trace on and show each call's trace line under its row "
+                  "(with --json: the call's \"trace\")")
+        ->group(kGlobalGroup);
     app->add_option("--capacity", g.sizes.capacity,
                     "Elements the host allocates in each array (default " + std::to_string(brq::kGuideCapacity) +
                         ", the LabVIEW guide's; 0 passes a null handle, as LabVIEW passes an empty array)")
@@ -259,7 +266,13 @@ int main(int argc, char** argv) {
     }
 
     brq::Report report(json);
+    // Outlives the report's use of it, and goes (with its file) on every way out.
+    std::optional<brq::TraceCapture> trace;
     try {
+        if (globals.trace) {
+            // Before the library is loaded: it reads the switch once, on its first call.
+            report.CaptureTrace(&trace.emplace());
+        }
         const brq::Library library(globals.libraryPath);
         Header(library, report, document);
         brq::Session session{library, globals.sizes, report};

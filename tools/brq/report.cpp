@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "library.h"
 
 namespace brq {
+namespace {
+
+// The call's name, padded to the column of its result.
+std::string RowStart(const std::string& call) {
+    std::string line = "  " + call;
+    line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
+    return line;
+}
+
+}  // namespace
 
 Json JsonText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
@@ -20,35 +31,41 @@ Json& Report::Section(const std::string& key, const std::string& title) {
     return sections_.emplace_back(key, Json::object()).second;
 }
 
+void Report::Record(Json entry, const std::string& row) {
+    const std::vector<std::string> lines = trace_ != nullptr ? trace_->Take() : std::vector<std::string>();
+    // One line per export call, and each row is one call: a string, unless
+    // something else in the process called the library in between.
+    if (lines.size() == 1) {
+        entry["trace"] = lines.front();
+    } else if (!lines.empty()) {
+        entry["trace"] = lines;
+    }
+    Current()["calls"].push_back(entry);
+    if (!json_) {
+        std::printf("%s\n", row.c_str());
+        for (const std::string& line : lines) {
+            std::printf("    %s\n", line.c_str());
+        }
+    }
+}
+
 bool Report::Call(const std::string& call, uint32_t status, const std::string& detail, StatusFrom from) {
     Json entry = {{"call", call}, {"status", Hex(status)}};
     if (status != 0) {
         entry["status_from"] = SourceName(from);
         entry["status_name"] = StatusName(status, from);
-    }
-    Current()["calls"].push_back(entry);
-    if (status != 0) {
         ++failures_;
     }
-    if (!json_) {
-        std::string line = "  " + call;
-        line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
-        line += DescribeStatus(status, from);
-        if (!detail.empty()) {
-            line += "  " + detail;
-        }
-        std::printf("%s\n", line.c_str());
+    std::string row = RowStart(call) + DescribeStatus(status, from);
+    if (!detail.empty()) {
+        row += "  " + detail;
     }
+    Record(std::move(entry), row);
     return status == 0;
 }
 
 void Report::Answer(const std::string& call, const std::string& answer) {
-    Current()["calls"].push_back({{"call", call}, {"result", answer}});
-    if (!json_) {
-        std::string line = "  " + call;
-        line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
-        std::printf("%s%s\n", line.c_str(), answer.c_str());
-    }
+    Record({{"call", call}, {"result", answer}}, RowStart(call) + answer);
 }
 
 void Report::Line(const std::string& text) {

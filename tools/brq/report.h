@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "statuses.h"
+#include "trace_capture.h"
 
 namespace brq {
 
@@ -28,6 +29,10 @@ public:
     explicit Report(bool json) : json_(json) {}
 
     bool json() const { return json_; }
+
+    // With --trace: each call's lines of the library's trace go with the
+    // call's row, in text below it, in JSON as the call's "trace".
+    void CaptureTrace(TraceCapture* capture) { trace_ = capture; }
 
     // Starts the part of the document under `key`; its `title` heads the
     // text report. Returns the part for the caller to fill; it stays valid
@@ -65,7 +70,12 @@ public:
     void FinishWithError(const Json& header, const std::string& error, int exit);
 
 private:
+    // Records `entry` in the current part and prints `row` (text mode),
+    // each with the trace lines the call left.
+    void Record(Json entry, const std::string& row);
+
     bool json_;
+    TraceCapture* trace_ = nullptr;
     std::deque<std::pair<std::string, Json>> sections_;  // a deque keeps each part in place
     int failures_ = 0;
 };

@@ -1,0 +1,129 @@
+cmake_minimum_required(VERSION 3.25)
+# brq --trace: the library's trace line of every call goes with that call,
+# under its row in text and as its "trace" in JSON, wherever --trace stands;
+# without --trace brq switches nothing on, and no trace line appears.
+include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
+
+# A user's own switches must not decide what these runs show; the Linux
+# cases below set them on purpose. brq's temporary file goes to a folder
+# of the test's, so that what is left behind can be seen.
+unset(ENV{BRISQUEL_TRACE})
+unset(ENV{BRISQUEL_TRACE_FILE})
+file(MAKE_DIRECTORY "${WORK}/tmp")
+set(ENV{TMPDIR} "${WORK}/tmp")
+
+set(line_end "-> 0x00000000 success; count [0-9]+, filled [0-9]+, did not fit 0; thread [0-9]+, [0-9]+ us")
+set(enum_rows
+    "  BRQ_EnumDevicesNew\\(mask 0x1\\) [^\n]*\n    Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x1, [^\n]* ${line_end}\n")
+string(APPEND enum_rows "(.*\n)?"
+    "  BRQ_EnumDevicesNew\\(mask 0x4\\) [^\n]*\n    Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x4, [^\n]* ${line_end}\n")
+foreach(args "--trace;enum" "enum;--trace")
+    brq_run(r ${args})
+    brq_expect("exit status of brq ${args} (stderr: ${r_ERR})" "${r_RC}" 0)
+    # Each enumeration's line right under its own row (its table follows).
+    if(NOT r_OUT MATCHES "${enum_rows}")
+        message(SEND_ERROR "brq ${args}: the trace lines are not under their rows:\n${r_OUT}")
+    endif()
+    if(r_ERR MATCHES "Brisquel trace")
+        message(SEND_ERROR "brq ${args}: trace lines on stderr as well:\n${r_ERR}")
+    endif()
+endforeach()
+
+brq_run(r --json --trace enum)
+brq_expect("exit status of brq --json --trace enum (stderr: ${r_ERR})" "${r_RC}" 0)
+foreach(case "0|0x1|3" "1|0x4|1")
+    string(REPLACE "|" ";" cells "${case}")
+    list(GET cells 0 k)
+    list(GET cells 1 mask)
+    list(GET cells 2 count)
+    brq_json(trace "${r_OUT}" enum_new calls ${k} trace)
+    if(NOT trace MATCHES "^Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask ${mask}, pnDeviceNum set, [^\n]* -> 0x00000000 success; count ${count}, filled ${count}, did not fit 0; thread [0-9]+, [0-9]+ us$")
+        message(SEND_ERROR "brq --json --trace enum: call ${k}'s trace is '${trace}'")
+    endif()
+endforeach()
+
+# In the demo, every export's call carries one line, and the line is that
+# export's: a line attached to the call before or after it would name
+# another export, or the same one with other arguments.
+brq_run(r --json --trace demo --out demo)
+brq_expect("exit status of brq --json --trace demo (stderr: ${r_ERR})" "${r_RC}" 0)
+string(JSON sections LENGTH "${r_OUT}")
+set(traced 0)
+math(EXPR last "${sections} - 1")
+foreach(s RANGE ${last})
+    string(JSON key MEMBER "${r_OUT}" ${s})
+    string(JSON calls ERROR_VARIABLE none LENGTH "${r_OUT}" ${key} calls)
+    if(none OR calls EQUAL 0)
+        continue()
+    endif()
+    math(EXPR last_call "${calls} - 1")
+    foreach(c RANGE ${last_call})
+        brq_json(call "${r_OUT}" ${key} calls ${c} call)
+        brq_json(trace "${r_OUT}" ${key} calls ${c} trace)
+        string(REGEX MATCH "^BRQ_[A-Za-z0-9_]+" export "${call}")
+        if(NOT trace MATCHES "^Brisquel trace: ${export}\\([^\n]*\\) -> [^\n]*; thread [0-9]+, [0-9]+ us$")
+            message(SEND_ERROR "brq --json --trace demo: ${key} call ${c} (${call}) has the trace '${trace}'")
+        endif()
+        math(EXPR traced "${traced} + 1")
+    endforeach()
+endforeach()
+# Every family: enumerations, device clusters, GenTL, the action command,
+# string values, image and device files, the packing.
+if(traced LESS 20)
+    message(SEND_ERROR "brq --json --trace demo: only ${traced} calls with a trace")
+endif()
+foreach(export BRQ_EnumDevices BRQ_GetDeviceInfoNew BRQ_CreateHandleByGenTL BRQ_GIGE_IssueActionCommand
+        BRQ_GetStringValue BRQ_SaveImageToFile BRQ_FileAccessRead BRQ_ConvertRGB24ToRGB32)
+    if(NOT r_OUT MATCHES "\"trace\": \"Brisquel trace: ${export}\\(")
+        message(SEND_ERROR "brq --json --trace demo: no trace line of ${export}")
+    endif()
+endforeach()
+# One short string shows where the lines come from: the texts that did not
+# fit are counted in the enumeration's line.
+brq_run(r --trace enum --mask 0x1 --string-length 10)
+if(NOT r_OUT MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\([^\n]*; count 3, filled 3, did not fit [1-9][0-9]*;")
+    message(SEND_ERROR "brq --trace enum --string-length 10 does not count the texts that did not fit:\n${r_OUT}")
+endif()
+
+# Without --trace, nothing anywhere, in text or JSON.
+foreach(args "enum" "--json;enum" "--json;demo;--out;demo")
+    brq_run(r ${args})
+    brq_expect("exit status of brq ${args} (stderr: ${r_ERR})" "${r_RC}" 0)
+    if(r_OUT MATCHES "Brisquel trace|\"trace\"" OR r_ERR MATCHES "Brisquel trace")
+        message(SEND_ERROR "brq ${args} without --trace traced:\nstdout '${r_OUT}'\nstderr '${r_ERR}'")
+    endif()
+endforeach()
+
+if(NOT WINDOWS)
+    file(GLOB left "${WORK}/tmp/*")
+    if(left)
+        message(SEND_ERROR "brq --trace left its trace file behind: ${left}")
+    endif()
+    # A user's own BRISQUEL_TRACE still works without --trace: the lines go
+    # to standard error, as the library sends them, not into the report.
+    # With --trace, brq's file takes the lines over (a named file wins).
+    set(ENV{BRISQUEL_TRACE} 1)
+    brq_run(r enum)
+    if(NOT r_ERR MATCHES "^Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x1, " OR r_OUT MATCHES "Brisquel trace")
+        message(SEND_ERROR "brq enum with BRISQUEL_TRACE=1:\nstdout '${r_OUT}'\nstderr '${r_ERR}'")
+    endif()
+    brq_run(r --trace enum)
+    if(NOT r_OUT MATCHES "${enum_rows}" OR r_ERR MATCHES "Brisquel trace")
+        message(SEND_ERROR "brq --trace enum with BRISQUEL_TRACE=1:\nstdout '${r_OUT}'\nstderr '${r_ERR}'")
+    endif()
+    unset(ENV{BRISQUEL_TRACE})
+    # A trace file the user named is left alone: brq's own takes its place.
+    set(ENV{BRISQUEL_TRACE_FILE} "${WORK}/users-trace.txt")
+    brq_run(r --trace enum)
+    if(NOT r_OUT MATCHES "${enum_rows}" OR EXISTS "${WORK}/users-trace.txt")
+        message(SEND_ERROR "brq --trace enum with BRISQUEL_TRACE_FILE set:\nstdout '${r_OUT}'")
+    endif()
+    unset(ENV{BRISQUEL_TRACE_FILE})
+    # A temporary folder brq cannot write to stops --trace before any call.
+    set(ENV{TMPDIR} "${WORK}/no-such-folder")
+    brq_run(r --trace enum)
+    brq_expect("exit status of brq --trace enum without a temporary folder" "${r_RC}" 2)
+    if(NOT r_ERR MATCHES "^brq: --trace: cannot make a temporary file" OR r_OUT MATCHES "BRQ_")
+        message(SEND_ERROR "brq --trace enum without a temporary folder:\nstdout '${r_OUT}'\nstderr '${r_ERR}'")
+    endif()
+endif()
