@@ -41,8 +41,13 @@ foreach(object IN LISTS objects)
                 set(ok TRUE)
             endif()
         endforeach()
-        # Section symbols and the compiler's own bookkeeping are not data.
+        # Section symbols and the compiler's own bookkeeping are not data,
+        # nor the byte AddressSanitizer keeps beside each global it watches
+        # for one-definition violations (named after the global it marks).
         if(name MATCHES "^\\.|^__emutls|^completed\\.|^__TMC_END__$")
+            set(ok TRUE)
+        endif()
+        if(name MATCHES "^__odr_asan\\.")
             set(ok TRUE)
         endif()
         if(NOT ok)
