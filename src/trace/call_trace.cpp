@@ -54,9 +54,11 @@ bool SwitchedOn(const char* name) {
     return Variable(name, value, sizeof value) && std::strcmp(value, "0") != 0;
 }
 
+// Named at all: a name too long to open still switches the trace on, and
+// its lines go to the debug output.
 bool FileNamed() {
     char path[MAX_PATH];
-    return Variable(kFile, path, sizeof path);
+    return GetEnvironmentVariableA(kFile, path, sizeof path) != 0;
 }
 
 void ToDebugOutput(const char* text, std::size_t) { OutputDebugStringA(text); }
