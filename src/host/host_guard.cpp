@@ -91,7 +91,7 @@ void HostGuard::Report() const noexcept {
         more.Append(changes_ > 2 ? " more changes in this call)" : " more change in this call)");
     }
     const bool isArray = n.fieldName == nullptr;
-    const char* effect = EffectText(isArray && n.claimed == kUnread ? Effect::ElementsCut : n.effect);
+    const char* effect = EffectText(n.effect);
     if (n.blockSize < 0) {
         DebugOutputLog("Brisquel host guard: %s %s: the memory manager reports %lld bytes for the block; %s%s\n",
                        exportName_, where.text(), static_cast<long long>(n.blockSize), effect, more.text());

@@ -36,6 +36,12 @@ inline unsigned char* TextOf(HostStringBlock* block) noexcept {
 
 inline constexpr int32_t kLengthBytes = offsetof(HostStringBlock, str);
 
+// The block's size back from the room after its length field, for the
+// guard's reports on the rules' cold paths: the rules keep only the room,
+// since one more value kept live through the outbound rule costs ten
+// instructions per listed device.
+inline int64_t BlockSizeOf(uint64_t textRoom) noexcept { return static_cast<int64_t>(textRoom + kLengthBytes); }
+
 inline uint32_t LengthOf(const HostStringBlock* block) noexcept {
     uint32_t length;
     std::memcpy(&length, block, sizeof length);
@@ -78,7 +84,7 @@ inline void CopyFromHostString(HostString hString, char* field, std::size_t fiel
         return;  // never cut to fit: the library gets an empty field
     }
     if (length > textRoom) {
-        guard.TextChanged(HostGuard::Effect::ReadEmpty, name, length, static_cast<int64_t>(textRoom + kLengthBytes));
+        guard.TextChanged(HostGuard::Effect::ReadEmpty, name, length, BlockSizeOf(textRoom));
         return;
     }
     // The host text ends at its length or at an embedded zero byte, as a
@@ -118,8 +124,7 @@ inline void CopyToHostString(const char* field, std::size_t fieldSize, HostStrin
     const std::size_t textLength = FieldTextLength(field, fieldSize);
     if (textLength > (measured ? blockRoom : length)) {
         if (textLength <= length) {  // the host's length alone would have let it run past the block
-            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length,
-                              static_cast<int64_t>(blockRoom + kLengthBytes));
+            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length, BlockSizeOf(blockRoom));
         }
         guard.TextDidNotFit();
         return;
@@ -127,7 +132,7 @@ inline void CopyToHostString(const char* field, std::size_t fieldSize, HostStrin
     uint64_t padEnd = length;
     if (length > blockRoom) {
         padEnd = blockRoom;
-        guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, static_cast<int64_t>(blockRoom + kLengthBytes));
+        guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, BlockSizeOf(blockRoom));
     }
     unsigned char* text = TextOf(block);
     std::memcpy(text, field, textLength);
