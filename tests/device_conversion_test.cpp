@@ -44,13 +44,7 @@ public:
             strings_.push_back(std::make_unique<TestString>(t));
         }
         HostDeviceHeader header;
-        std::memset(&header, 0, sizeof header);
-        header.nMajorVer = sample::kMajorVer;
-        header.nMinor = sample::kMinor;
-        header.nMacAddrHigh = sample::kMacHigh;
-        header.nMacAddrLow = sample::kMacLow;
-        header.nTLayerType = transport;
-        std::memcpy(header.nReserved, brqtest::kHeaderReserved, sizeof header.nReserved);
+        brqtest::SampleHeader(header, transport);
         classic_.stHeader = header;
         fresh_.stHeader = header;
         if (transport == 1) {
@@ -76,18 +70,13 @@ private:
 
     template <typename GigE>
     void GigECommon(GigE& g) {
-        g.nIpCfgOption = sample::kIpCfgOption;
-        g.nIpCfgCurrent = sample::kIpCfgCurrent;
-        g.nCurrentIp = sample::kCurrentIp;
-        g.nCurrentSubNetMask = sample::kSubNetMask;
-        g.nDefultGateWay = sample::kGateway;
+        brqtest::SampleGigENumbers(g);
         g.chManfacName = S(0);
         g.chModelName = S(1);
         g.chDeviceVersion = S(2);
         g.chManufacturerSpecificInfo = S(3);
         g.chSerialNumber = S(4);
         g.chUserDefinedName = S(5);
-        g.nNetExport = sample::kNetExport;
     }
     void FillGigE() {
         GigECommon(classic_.stGigE);
@@ -99,17 +88,10 @@ private:
 
     template <typename Type4>
     void Type4Common(Type4& t) {
-        t.nType4Byte1 = sample::kType4Bytes[0];
-        t.nType4Byte2 = sample::kType4Bytes[1];
-        t.nType4Byte3 = sample::kType4Bytes[2];
-        t.nType4Byte4 = sample::kType4Bytes[3];
-        t.nType4Word1 = sample::kType4Words[0];
-        t.nType4Word2 = sample::kType4Words[1];
-        t.nType4Dword1 = sample::kType4Dword1;
+        brqtest::SampleType4Numbers(t);
         for (std::size_t k = 0; k < 8; ++k) {
             t.chType4Text[k] = S(k);
         }
-        t.nType4Dword2 = sample::kType4Dword2;
     }
     void FillType4() {
         Type4Common(classic_.stType4);

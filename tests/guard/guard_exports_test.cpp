@@ -430,18 +430,23 @@ TEST(HostGuard, EveryClusterExportHoldsItsTextsToTheirBlocks) {
     }
 }
 
+// The library's answer to the next string-value query: `value`, at the
+// record's start.
+void PushStringValue(const std::string& value) {
+    vsim::Reply reply;
+    reply.patchOffset = 0;
+    reply.patchLength = static_cast<uint32_t>(value.size() + 1);
+    std::memcpy(reply.patch, value.c_str(), value.size() + 1);
+    vsim::Push(reply);
+}
+
 // A string re-used from an earlier call keeps a length shorter than its
 // block: the block holds the new, longer text, so it goes out, and the
 // length becomes the text's. Nothing is reported: the host's numbers are
 // true, only old.
 TEST(HostGuard, ReusedStringTakesALongerTextItsBlockHolds) {
     vsim::ScriptScope script;
-    vsim::Reply reply;
-    const char value[] = "Corvane";
-    reply.patchOffset = 0;
-    reply.patchLength = sizeof value;
-    std::memcpy(reply.patch, value, sizeof value);
-    vsim::Push(reply);
+    PushStringValue("Corvane");
     hostsim::String text(16, 'X');
     text.ClaimLength(3);
     HostStringValueCluster cluster{};
@@ -480,12 +485,7 @@ TEST(HostGuard, ReportNamesTheParameterOfTheFirstChange) {
 
 TEST(HostGuard, StringValueLongerThanItsBlockIsLeftAlone) {
     vsim::ScriptScope script;
-    vsim::Reply reply;
-    const char value[] = "Corvane";
-    reply.patchOffset = 0;
-    reply.patchLength = sizeof value;
-    std::memcpy(reply.patch, value, sizeof value);
-    vsim::Push(reply);
+    PushStringValue("Corvane");
     hostsim::String text(2, 'X');
     text.ClaimLength(16);
     HostStringValueCluster cluster{};

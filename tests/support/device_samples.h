@@ -74,13 +74,40 @@ inline constexpr uint32_t kType4Dword3 = 0x71727374u;
 inline constexpr uint32_t kType4Reserved[2] = {0x81828384u, 0x91929394u};
 }  // namespace sample
 
-inline void SampleHeader(vantoro::DeviceHeader& h, uint32_t transport) {
+// The record's header or the host cluster's: the same 32 bytes, alike named.
+template <typename Header>
+void SampleHeader(Header& h, uint32_t transport) {
     h.nMajorVer = sample::kMajorVer;
     h.nMinor = sample::kMinor;
     h.nMacAddrHigh = sample::kMacHigh;
     h.nMacAddrLow = sample::kMacLow;
     h.nTLayerType = transport;
     std::memcpy(h.nReserved, kHeaderReserved, sizeof kHeaderReserved);
+}
+
+// The sample's numbers, into the record or into a host cluster of either
+// layout: both sides name them alike (the texts differ: fields on one side,
+// string handles on the other).
+template <typename GigE>
+void SampleGigENumbers(GigE& g) {
+    g.nIpCfgOption = sample::kIpCfgOption;
+    g.nIpCfgCurrent = sample::kIpCfgCurrent;
+    g.nCurrentIp = sample::kCurrentIp;
+    g.nCurrentSubNetMask = sample::kSubNetMask;
+    g.nDefultGateWay = sample::kGateway;
+    g.nNetExport = sample::kNetExport;
+}
+
+template <typename Type4>
+void SampleType4Numbers(Type4& t) {
+    t.nType4Byte1 = sample::kType4Bytes[0];
+    t.nType4Byte2 = sample::kType4Bytes[1];
+    t.nType4Byte3 = sample::kType4Bytes[2];
+    t.nType4Byte4 = sample::kType4Bytes[3];
+    t.nType4Word1 = sample::kType4Words[0];
+    t.nType4Word2 = sample::kType4Words[1];
+    t.nType4Dword1 = sample::kType4Dword1;
+    t.nType4Dword2 = sample::kType4Dword2;
 }
 
 // Field texts of the sample records, by slot.
@@ -94,32 +121,20 @@ inline vantoro::DeviceInfo SampleRecord(uint32_t transport) {
     SampleHeader(r.stHeader, transport);
     if (transport == vantoro::kTransportGigE) {
         auto& g = r.stSpecialInfo.stGigEInfo;
-        g.nIpCfgOption = sample::kIpCfgOption;
-        g.nIpCfgCurrent = sample::kIpCfgCurrent;
-        g.nCurrentIp = sample::kCurrentIp;
-        g.nCurrentSubNetMask = sample::kSubNetMask;
-        g.nDefultGateWay = sample::kGateway;
+        SampleGigENumbers(g);
         std::strcpy(g.chManfacName, kGigETexts[0]);
         std::strcpy(g.chModelName, kGigETexts[1]);
         std::strcpy(g.chDeviceVersion, kGigETexts[2]);
         std::strcpy(g.chManufacturerSpecificInfo, kGigETexts[3]);
         std::strcpy(g.chSerialNumber, kGigETexts[4]);
         std::strcpy(g.chUserDefinedName, kGigETexts[5]);
-        g.nNetExport = sample::kNetExport;
         std::memcpy(g.nReserved, sample::kGigEReserved, sizeof sample::kGigEReserved);
     } else if (transport == vantoro::kTransportType4) {
         auto& t = r.stSpecialInfo.stType4Info;
-        t.nType4Byte1 = sample::kType4Bytes[0];
-        t.nType4Byte2 = sample::kType4Bytes[1];
-        t.nType4Byte3 = sample::kType4Bytes[2];
-        t.nType4Byte4 = sample::kType4Bytes[3];
-        t.nType4Word1 = sample::kType4Words[0];
-        t.nType4Word2 = sample::kType4Words[1];
-        t.nType4Dword1 = sample::kType4Dword1;
+        SampleType4Numbers(t);
         for (int k = 0; k < 8; ++k) {
             std::strcpy(t.chType4Text[k], Type4Text(k).c_str());
         }
-        t.nType4Dword2 = sample::kType4Dword2;
         t.nType4Dword3 = sample::kType4Dword3;
         t.nReserved[0] = sample::kType4Reserved[0];
         t.nReserved[1] = sample::kType4Reserved[1];
