@@ -14,6 +14,7 @@ set(allowed
     "brisquel::image::\\(anonymous namespace\\)::gStreamingThresholdPlusOne"
     "brisquel::image::\\(anonymous namespace\\)::gPackKernel"
     "brisquel::host::gHandleSizeLookup"
+    "brisquel::host::gHandleFunctions"
     "brisquel::gTraceTarget")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")

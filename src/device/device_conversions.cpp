@@ -45,7 +45,7 @@ void CopyGigENumbers(const From& from, To& to) {
 }
 
 template <typename HostGigE>
-void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, HostGuard& guard) {
+[[gnu::always_inline]] inline void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, HostGuard& guard) {
     CopyGigENumbers(from, to);
     CopyFromHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
     CopyFromHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
@@ -57,7 +57,7 @@ void GigEFromHost(const HostGigE& from, GigEDeviceInfo& to, HostGuard& guard) {
 }
 
 template <typename HostGigE>
-void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, HostGuard& guard) {
+[[gnu::always_inline]] inline void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, HostGuard& guard) {
     CopyGigENumbers(from, to);
     CopyToHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
     CopyToHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
@@ -84,7 +84,7 @@ void CopyType4Numbers(const From& from, To& to) {
 }
 
 template <typename HostType4>
-void Type4FromHost(const HostType4& from, Type4DeviceInfo& to, HostGuard& guard) {
+[[gnu::always_inline]] inline void Type4FromHost(const HostType4& from, Type4DeviceInfo& to, HostGuard& guard) {
     CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
         CopyFromHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});
@@ -92,7 +92,7 @@ void Type4FromHost(const HostType4& from, Type4DeviceInfo& to, HostGuard& guard)
 }
 
 template <typename HostType4>
-void Type4ToHost(const Type4DeviceInfo& from, HostType4& to, HostGuard& guard) {
+[[gnu::always_inline]] inline void Type4ToHost(const Type4DeviceInfo& from, HostType4& to, HostGuard& guard) {
     CopyType4Numbers(from, to);
     for (int k = 0; k < 8; ++k) {
         CopyToHostString(from.chType4Text[k], to.chType4Text[k], guard, FieldName{"chType4Text", k});

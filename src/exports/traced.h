@@ -51,39 +51,59 @@ inline void TraceDevice(TraceLine& line, const char* name, const vantoro::Device
     }
 }
 
-// "empty" for a null handle or block; otherwise the count, the element size
-// and, when the memory manager is there, what it says of the block.
+// "empty" for a null handle or block, "not a handle" for a value the memory
+// manager does not vouch for; otherwise the count, the element size and,
+// when the memory manager is there, what it says of the block.
 inline void TraceArray(TraceLine& line, const char* name, HostArray hArray, std::size_t elementSize,
                        const host::HostGuard& guard) {
     line.Arg(name);
-    const host::HostArrayView array(hArray);
-    if (array.empty()) {
+    const host::Measured b = host::ReachOf(hArray, guard);
+    if (b.reach == host::Reach::NotAHandle) {
+        line.Text("not a handle");
+        return;
+    }
+    if (b.reach != host::Reach::Block) {
         line.Text("empty");
         return;
     }
     if (guard.hasMemoryManager()) {
-        const int32_t blockSize = guard.BlockSize(hArray);
-        line.Text("block ").Signed(blockSize).Text(" B, ");
-        if (blockSize < static_cast<int32_t>(offsetof(HostArrayBlock, elements))) {
+        line.Text("block ").Signed(b.size).Text(" B, ");
+        if (b.size < host::kCountBytes) {
             line.Text("count unread");
             return;
         }
     }
-    line.Text("dimSize ").Signed(array.dimSize()).Text(" x ").Dec(elementSize).Text(" B");
+    line.Text("dimSize ").Signed(host::DimSizeOf(b.data)).Text(" x ").Dec(elementSize).Text(" B");
 }
 
 inline void TraceResult(CallTrace& trace, uint32_t status) { trace.Status(status); }
 inline void TraceResult(CallTrace& trace, uint8_t value) { trace.Byte(value); }
 
-// What the host's strings made of the call's texts, and what the guard
-// changed; the counts that are zero are left out, but for the texts that
-// did not fit when the call writes texts out.
+// What the host's strings made of the call's texts, what the memory
+// manager was asked to do, and what the guard changed; the counts that are
+// zero are left out, but for the texts that did not fit when the call
+// writes texts out.
 inline void TraceTexts(CallTrace& trace, const host::HostGuard& guard, bool writesTexts) {
     if (writesTexts || guard.textsNotFit() != 0) {
         trace.Output("did not fit ").Dec(guard.textsNotFit());
     }
+    if (guard.textsNotMade() != 0) {
+        trace.Output("no string for ").Dec(guard.textsNotMade());
+    }
     if (guard.textsTooLong() != 0) {
         trace.Output("too long to go in ").Dec(guard.textsTooLong());
+    }
+    if (guard.grown() != 0) {
+        trace.Output("grown ").Dec(guard.grown());
+    }
+    if (guard.made() != 0) {
+        trace.Output("made ").Dec(guard.made());
+    }
+    if (guard.disposed() != 0) {
+        trace.Output("disposed ").Dec(guard.disposed());
+    }
+    if (guard.notVouched() != 0) {
+        trace.Output("not vouched ").Dec(guard.notVouched());
     }
     if (guard.changes() != 0) {
         trace.Output("guard changed ").Dec(guard.changes());

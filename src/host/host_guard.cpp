@@ -39,28 +39,36 @@ private:
 
 unsigned long long Wide(uint64_t value) { return static_cast<unsigned long long>(value); }
 
-const char* EffectText(HostGuard::Effect effect) {
-    switch (effect) {
-    case HostGuard::Effect::ReadEmpty:
-        return "read as an empty text";
-    case HostGuard::Effect::LeftAsItWas:
-        return "left as it was";
-    case HostGuard::Effect::PaddingCut:
-        return "text written, zero bytes only up to the block's end";
-    case HostGuard::Effect::ElementsCut:
-        break;
-    }
-    return "no element written";
-}
-
 }  // namespace
 
 void HostGuard::TextChanged(Effect effect, FieldName field, uint64_t claimed, int64_t blockSize) noexcept {
-    Keep(Note{effect, parameter_, element_, field.name, field.index, claimed, 1, blockSize});
+    const Kind kind = blockSize < 0 ? Kind::NegativeSize : claimed == kUnread ? Kind::NoRoom : Kind::LengthBeyondBlock;
+    Keep(Note{kind, effect, parameter_, element_, field.name, field.index, claimed, 1, blockSize, 0, nullptr});
 }
 
-void HostGuard::CapacityCut(uint64_t claimed, std::size_t elementSize, int64_t blockSize) noexcept {
-    Keep(Note{Effect::ElementsCut, parameter_, kNoElement, nullptr, -1, claimed, elementSize, blockSize});
+void HostGuard::ArrayUnread(int64_t blockSize) noexcept {
+    const Kind kind = blockSize < 0 ? Kind::NegativeSize : Kind::NoRoom;
+    Keep(Note{kind, Effect::NoElement, parameter_, kNoElement, nullptr, -1, kUnread, 0, blockSize, 0, nullptr});
+}
+
+void HostGuard::NotAHandle(Effect effect, FieldName field, const void* value) noexcept {
+    ++notVouched_;
+    const uint64_t element = field.name != nullptr ? element_ : kNoElement;
+    Keep(Note{Kind::NotAHandle, effect, parameter_, element, field.name, field.index,
+              static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value)), 0, 0, 0, nullptr});
+}
+
+void HostGuard::WrongElements(int32_t dimSize, std::size_t elementSize, const char* cluster,
+                              int64_t blockSize) noexcept {
+    Keep(Note{Kind::WrongElements, Effect::NoElement, parameter_, kNoElement, nullptr, -1,
+              static_cast<uint64_t>(dimSize), elementSize, blockSize, 0, cluster});
+}
+
+void HostGuard::GrowthRefused(Effect effect, FieldName field, std::size_t size, int32_t error,
+                              uint64_t written) noexcept {
+    const uint64_t element = field.name != nullptr ? element_ : kNoElement;
+    Keep(Note{Kind::GrowthRefused, effect, parameter_, element, field.name, field.index, size, 0, error, written,
+              nullptr});
 }
 
 void HostGuard::Keep(const Note& note) noexcept {
@@ -84,33 +92,70 @@ void HostGuard::Report() const noexcept {
             where.AppendIndex(static_cast<uint64_t>(n.fieldIndex));
         }
     }
-    Piece more;
-    if (changes_ > 1) {
-        more.Append(" (and ");
-        more.AppendNumber(changes_ - 1);
-        more.Append(changes_ > 2 ? " more changes in this call)" : " more change in this call)");
+    Piece effect;
+    switch (n.effect) {
+    case Effect::ReadEmpty:
+        effect.Append("read as an empty text");
+        break;
+    case Effect::LeftAsItWas:
+        effect.Append("left as it was");
+        break;
+    case Effect::PaddingCut:
+        effect.Append("text written, zero bytes only up to the block's end");
+        break;
+    case Effect::NoElement:
+        effect.Append("no element written");
+        break;
+    case Effect::EmptyArray:
+        effect.Append("taken as an empty array");
+        break;
+    case Effect::ElementsWritten:
+        effect.AppendNumber(n.written);
+        effect.Append(n.written == 1 ? " element written" : " elements written");
+        break;
     }
-    const bool isArray = n.fieldName == nullptr;
-    const char* effect = EffectText(n.effect);
-    if (n.blockSize < 0) {
-        DebugOutputLog("Brisquel host guard: %s %s: the memory manager reports %lld bytes for the block; %s%s\n",
-                       exportName_, where.text(), static_cast<long long>(n.blockSize), effect, more.text());
-    } else if (n.claimed == kUnread) {
-        DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the %s; %s%s\n", exportName_,
-                       where.text(), Wide(static_cast<uint64_t>(n.blockSize)), isArray ? "count" : "length", effect,
-                       more.text());
-    } else if (!isArray) {
+    if (changes_ > 1) {
+        effect.Append(" (and ");
+        effect.AppendNumber(changes_ - 1);
+        effect.Append(changes_ > 2 ? " more changes in this call)" : " more change in this call)");
+    }
+    const char* e = exportName_;
+    const char* w = where.text();
+    const char* what = effect.text();
+    switch (n.kind) {
+    case Kind::NegativeSize:
+        DebugOutputLog("Brisquel host guard: %s %s: the memory manager reports %lld bytes for the block; %s\n", e, w,
+                       static_cast<long long>(n.blockSize), what);
+        break;
+    case Kind::NoRoom:
+        DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the %s; %s\n", e, w,
+                       Wide(static_cast<uint64_t>(n.blockSize)), n.fieldName == nullptr ? "count" : "length", what);
+        break;
+    case Kind::LengthBeyondBlock:
         DebugOutputLog(
-            "Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds %llu; %s%s\n",
-            exportName_, where.text(), Wide(n.claimed), Wide(n.claimed + 4), Wide(static_cast<uint64_t>(n.blockSize)),
-            effect, more.text());
-    } else {
-        const uint64_t blockSize = static_cast<uint64_t>(n.blockSize);
+            "Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds %llu; %s\n", e, w,
+            Wide(n.claimed), Wide(n.claimed + 4), Wide(static_cast<uint64_t>(n.blockSize)), what);
+        break;
+    case Kind::NotAHandle:
+        DebugOutputLog("Brisquel host guard: %s %s: 0x%016llx is no handle the memory manager knows; %s\n", e, w,
+                       Wide(n.claimed), what);
+        break;
+    case Kind::WrongElements:
         DebugOutputLog(
-            "Brisquel host guard: %s %s: count %llu of %llu-byte elements, the block holds %llu bytes; %llu "
-            "elements used%s\n",
-            exportName_, where.text(), Wide(n.claimed), Wide(n.unit), Wide(blockSize), Wide((blockSize - 8) / n.unit),
-            more.text());
+            "Brisquel host guard: %s %s: dimSize %llu needs a block of %llu bytes for %llu-byte %s elements, the "
+            "block holds %llu: the array is not of %s (check the type definition); %s\n",
+            e, w, Wide(n.claimed), Wide(8 + n.claimed * n.unit), Wide(n.unit), n.cluster,
+            Wide(static_cast<uint64_t>(n.blockSize)), n.cluster, what);
+        break;
+    case Kind::GrowthRefused:
+        if (n.blockSize == 0) {
+            DebugOutputLog("Brisquel host guard: %s %s: the memory manager made no handle of %llu bytes; %s\n", e, w,
+                           Wide(n.claimed), what);
+        } else {
+            DebugOutputLog("Brisquel host guard: %s %s: growing the block to %llu bytes was refused (error %lld); %s\n",
+                           e, w, Wide(n.claimed), static_cast<long long>(n.blockSize), what);
+        }
+        break;
     }
 }
 

@@ -1,17 +1,49 @@
 // The host's memory shapes and the rules by which text and lists cross
 // between them and the camera library's fixed records. This is the only
-// place that knows what a host string or array handle looks like.
+// place that knows what a host string or array handle looks like, and the
+// one place where the rules are written out; everything else points here.
 //
-// The host owns and sizes every block. Nothing here allocates, grows or
-// frees host memory: text that does not fit where the host made room is not
-// transferred, and no status reports it. Every rule takes the call's guard
-// (host_guard.h): the room of each block is what the host's memory manager
-// answers for it, or unbounded when the process has none.
+// Handles. A null handle, or a handle whose block pointer is null, is an
+// empty string or array, as LabVIEW makes them. When the host's memory
+// manager offers DSCheckHandle, every other value read from host memory as
+// a handle is first checked with it, and one it does not vouch for is
+// neither read through nor handed to the manager: inbound it is an empty
+// text, outbound the slot keeps its value, as an array it is empty. The
+// length and count fields are read as bytes: a block's fields are
+// LabVIEW's, at whatever address the host put the block. Every block is
+// measured once, by MeasureBlock, for all three rules.
 //
-// A null handle, or a handle whose block pointer is null, is an empty string
-// or an empty array, as LabVIEW makes them; the memory manager is never
-// asked about one. The length and count fields are read as bytes: a block's
-// fields are LabVIEW's, at whatever address the host put the block.
+// Inbound text (a host string into a fixed field of N bytes): a text of N
+// bytes or more is not cut to fit (the field stays empty); the text ends
+// early at an embedded zero byte. With a memory manager the text is read
+// only when the block holds 4 + its length bytes (else an empty text, and
+// the guard reports it); a block under 4 bytes has its length unread.
+//
+// Outbound text (a field's T bytes, up to its first zero, into a host
+// string): without a memory manager the length field is the room, and the
+// text goes out only when it fits; with one the block is the room
+// (4 + T bytes), whatever the length says. A text that goes out sets the
+// length to T, and zero bytes follow up to the old length, never past the
+// block's end. A text that does not fit leaves the string as it was; when
+// the host resizes (it offers DSSetHandleSize, DSNewHandle and
+// DSDisposeHandle too), the string is grown to 4 + T bytes instead (the
+// block may move), and a null slot receives a new handle for a text that is
+// not empty. A growth the manager refuses leaves the string as it was.
+//
+// Arrays (a list into a host array of one cluster type): with a memory
+// manager, an array whose block holds fewer than dimSize elements of the
+// cluster (dimSize above 0) is of another type definition: no element is
+// written and nothing grown or disposed. Otherwise element i receives entry
+// i while i is below the library's count and its first null slot, and:
+// - a host that does not resize: below dimSize; the rest is dropped, and
+//   dimSize is never written;
+// - a host that resizes: the array ends holding exactly the entries
+//   written. A block too small is grown to 8 + n x element size; every
+//   element from the old dimSize on is zeroed before it is written (its
+//   strings are made); elements from n to the old dimSize have every string
+//   slot of either reading disposed and set to null; dimSize becomes n. A
+//   refused growth writes the whole elements the block holds.
+// The count argument always receives the library's count.
 #pragma once
 
 #include <algorithm>
@@ -27,25 +59,64 @@ namespace brisquel::host {
 // The sizes of the fixed text fields the rules serve.
 constexpr bool IsTextFieldSize(std::size_t n) { return n == 16 || n == 32 || n == 48 || n == 64 || n == 256; }
 
-// The block behind a string handle, or null for an empty string.
-inline HostStringBlock* BlockOf(HostString hString) noexcept { return hString != nullptr ? *hString : nullptr; }
+inline constexpr int32_t kLengthBytes = offsetof(HostStringBlock, str);
+inline constexpr int32_t kCountBytes = sizeof(int32_t);
+inline constexpr int32_t kElementsAt = offsetof(HostArrayBlock, elements);
 
-inline unsigned char* TextOf(HostStringBlock* block) noexcept {
-    return reinterpret_cast<unsigned char*>(block) + offsetof(HostStringBlock, str);
+// What a handle read from host memory leads to.
+enum class Reach : uint8_t {
+    Empty,       // a null handle
+    NotAHandle,  // a value the memory manager does not vouch for
+    NullBlock,   // a handle whose block pointer is null
+    Block,       // a block, of `size` bytes
+};
+
+// A block as measured: its bytes and what the memory manager says it holds
+// (negative when it says so; unbounded without a memory manager).
+struct Measured {
+    Reach reach;
+    unsigned char* data;
+    int64_t size;
+};
+
+inline constexpr int64_t kUnbounded = INT64_MAX / 2;
+
+// The one measurement of a handle that every rule starts from, with a
+// memory manager.
+[[gnu::always_inline]] inline Measured MeasureBlock(const void* handle, const HostGuard& guard) noexcept {
+    if (handle == nullptr) {
+        return {Reach::Empty, nullptr, 0};
+    }
+    if (!guard.Vouches(handle)) [[unlikely]] {
+        return {Reach::NotAHandle, nullptr, 0};
+    }
+    auto* data = *static_cast<unsigned char* const*>(handle);
+    if (data == nullptr) {
+        return {Reach::NullBlock, nullptr, 0};
+    }
+    return {Reach::Block, data, guard.BlockSize(handle)};
 }
 
-inline constexpr int32_t kLengthBytes = offsetof(HostStringBlock, str);
+// A handle as a host without a memory manager has it: its numbers stand.
+inline Measured TrustedBlock(const void* handle) noexcept {
+    auto* data = handle != nullptr ? *static_cast<unsigned char* const*>(handle) : nullptr;
+    return {data != nullptr ? Reach::Block : Reach::Empty, data, kUnbounded};
+}
 
-// The block's size back from the room after its length field, for the
-// guard's reports on the rules' cold paths: the rules keep only the room,
-// since one more value kept live through the outbound rule costs ten
-// instructions per listed device.
-inline int64_t BlockSizeOf(uint64_t textRoom) noexcept { return static_cast<int64_t>(textRoom + kLengthBytes); }
+inline Measured ReachOf(const void* handle, const HostGuard& guard) noexcept {
+    return guard.hasMemoryManager() ? MeasureBlock(handle, guard) : TrustedBlock(handle);
+}
 
-inline uint32_t LengthOf(const HostStringBlock* block) noexcept {
+inline uint32_t LengthOf(const unsigned char* block) noexcept {
     uint32_t length;
     std::memcpy(&length, block, sizeof length);
     return length;
+}
+
+inline int32_t DimSizeOf(const unsigned char* block) noexcept {
+    int32_t count;
+    std::memcpy(&count, block, sizeof count);
+    return count;
 }
 
 // Length of a fixed field's text: up to the first zero byte, never past N.
@@ -54,105 +125,188 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
     return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
 }
 
-// Inbound rule: fills a zero-filled field of N bytes from a host string.
-// A text of N bytes or more is not cut to fit: the field stays empty. The
-// text ends early at an embedded zero byte. An empty string, a block without
-// room for its length or a length its block does not hold reads as an empty
-// text; the guard reports the last two. Defined here, as the outbound rule
-// is, because it runs for every text of a cluster: inlined, it costs no
-// call of its own.
-inline void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize, HostGuard& guard,
-                               FieldName name) {
-    HostStringBlock* block = BlockOf(hString);
-    if (block == nullptr) {
+// The inbound text rule. Defined here, as the outbound rule is, because it
+// runs for every text of a cluster: inlined, it costs no call of its own.
+// Without a memory manager nothing is measured: the host's length stands.
+[[gnu::always_inline]] inline void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize,
+                                                      HostGuard& guard, FieldName name) {
+    if (hString == nullptr) {
         return;
     }
-    // What the block holds after its length field: unbounded without a
-    // memory manager.
-    uint64_t textRoom = UINT64_MAX;
-    if (guard.hasMemoryManager()) {
-        const int32_t blockSize = guard.BlockSize(hString);
-        if (blockSize < kLengthBytes) {
-            guard.TextChanged(HostGuard::Effect::ReadEmpty, name, HostGuard::kUnread, blockSize);
+    const unsigned char* data;
+    uint32_t length;
+    if (!guard.hasMemoryManager()) {
+        data = reinterpret_cast<const unsigned char*>(*hString);
+        if (data == nullptr) {
             return;
         }
-        textRoom = static_cast<uint64_t>(blockSize - kLengthBytes);
-    }
-    const uint32_t length = LengthOf(block);
-    if (length >= fieldSize) {
-        guard.TextTooLong();
-        return;  // never cut to fit: the library gets an empty field
-    }
-    if (length > textRoom) {
-        guard.TextChanged(HostGuard::Effect::ReadEmpty, name, length, BlockSizeOf(textRoom));
-        return;
+        length = LengthOf(data);
+        if (length >= fieldSize) {
+            guard.TextTooLong();
+            return;  // never cut to fit: the library gets an empty field
+        }
+    } else {
+        const Measured b = MeasureBlock(hString, guard);
+        if (b.reach != Reach::Block) {
+            if (b.reach == Reach::NotAHandle) [[unlikely]] {
+                guard.NotAHandle(HostGuard::Effect::ReadEmpty, name, hString);
+            }
+            return;
+        }
+        if (b.size < kLengthBytes) [[unlikely]] {
+            guard.TextChanged(HostGuard::Effect::ReadEmpty, name, HostGuard::kUnread, b.size);
+            return;
+        }
+        data = b.data;
+        length = LengthOf(data);
+        if (length >= fieldSize) {
+            guard.TextTooLong();
+            return;
+        }
+        if (length > b.size - kLengthBytes) [[unlikely]] {
+            guard.TextChanged(HostGuard::Effect::ReadEmpty, name, length, b.size);
+            return;
+        }
     }
     // The host text ends at its length or at an embedded zero byte, as a
     // field's text does at its size.
-    const char* text = reinterpret_cast<const char*>(TextOf(block));
+    const char* text = reinterpret_cast<const char*>(data + kLengthBytes);
     std::memcpy(field, text, FieldTextLength(text, length));
 }
 
-// Outbound rule: moves the text of a field (the bytes before its first zero,
-// or all N) into a host string the host sized beforehand. The room for the
-// text is the block's, less its length field, when the host has a memory
-// manager, and the host's length L otherwise. When the text fits, the text
-// and zero bytes up to L (never past the block's end) overwrite the old
-// bytes and the length becomes the text's; otherwise the host string stays
-// exactly as it was. An empty string is skipped. Defined here because it
-// runs once per text of every listed entry (2,304 times for 256 GenTL
-// devices): a call into another unit costs as much as the rule's own work.
-inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString hString, HostGuard& guard,
-                             FieldName name) {
-    HostStringBlock* block = BlockOf(hString);
-    if (block == nullptr) {
-        return;
-    }
-    // The room: the block's, less its length field, with a memory manager;
-    // unbounded without one, where the host's length alone decides.
-    uint64_t blockRoom = UINT64_MAX;
-    const bool measured = guard.hasMemoryManager();
-    if (measured) {
-        const int32_t blockSize = guard.BlockSize(hString);
-        if (blockSize < kLengthBytes) {
-            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, HostGuard::kUnread, blockSize);
-            return;
-        }
-        blockRoom = static_cast<uint64_t>(blockSize - kLengthBytes);
-    }
-    const uint32_t length = LengthOf(block);
-    const std::size_t textLength = FieldTextLength(field, fieldSize);
-    if (textLength > (measured ? blockRoom : length)) {
-        if (textLength <= length) {  // the host's length alone would have let it run past the block
-            guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length, BlockSizeOf(blockRoom));
-        }
-        guard.TextDidNotFit();
-        return;
-    }
-    uint64_t padEnd = length;
-    if (length > blockRoom) {
-        padEnd = blockRoom;
-        guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, BlockSizeOf(blockRoom));
-    }
-    unsigned char* text = TextOf(block);
+// The text, its length and `pad` zero bytes after it into a block that
+// holds them.
+inline void WriteText(unsigned char* block, const char* field, std::size_t textLength, std::size_t pad) noexcept {
+    unsigned char* text = block + kLengthBytes;
     std::memcpy(text, field, textLength);
-    if (padEnd > textLength) {
-        std::memset(text + textLength, 0, static_cast<std::size_t>(padEnd - textLength));
+    if (pad != 0) {
+        std::memset(text + textLength, 0, pad);
     }
     const auto newLength = static_cast<uint32_t>(textLength);
     std::memcpy(block, &newLength, sizeof newLength);
 }
 
+// The outbound rule's ways for a string that does not hold its text: out of
+// line, since a string that holds it is the steady case.
+[[gnu::cold, gnu::noinline]] inline void GrowString(const char* field, std::size_t textLength, HostString& slot,
+                                                    HostGuard& guard, FieldName name) noexcept {
+    const std::size_t size = kLengthBytes + textLength;
+    if (slot == nullptr) {
+        auto made = static_cast<HostString>(NewHandle(size));
+        if (made == nullptr || *made == nullptr) {
+            guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, name, size, 0, 0);
+            guard.TextNotMade();
+            return;
+        }
+        WriteText(reinterpret_cast<unsigned char*>(*made), field, textLength, 0);
+        slot = made;
+        guard.Made();
+        return;
+    }
+    const int32_t error = SetHandleSize(slot, size);
+    // The block may have moved: it is read again.
+    auto* block = reinterpret_cast<unsigned char*>(*slot);
+    if (error != 0 || block == nullptr) {
+        guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, name, size, error, 0);
+        guard.TextDidNotFit();
+        return;
+    }
+    WriteText(block, field, textLength, 0);
+    guard.Grown();
+}
+
+[[gnu::cold, gnu::noinline]] inline void OutboundWithoutBlock(const char* field, std::size_t textLength,
+                                                              HostString& slot, Reach reach, HostGuard& guard,
+                                                              FieldName name) noexcept {
+    if (reach == Reach::NotAHandle) {
+        guard.NotAHandle(HostGuard::Effect::LeftAsItWas, name, slot);
+        return;
+    }
+    if (textLength == 0) {
+        return;  // an empty text leaves an empty string empty
+    }
+    if (guard.resizes()) {
+        GrowString(field, textLength, slot, guard, name);
+    } else {
+        guard.TextNotMade();
+    }
+}
+
+// The outbound text rule. Defined here because it runs once per text of
+// every listed entry (2,304 times for 256 GenTL devices): a call into
+// another unit costs as much as the rule's own work. Without a memory
+// manager nothing is measured: the host's length is the room.
+[[gnu::always_inline]] inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString& slot,
+                                                    HostGuard& guard, FieldName name) {
+    const std::size_t textLength = FieldTextLength(field, fieldSize);
+    unsigned char* data;
+    uint32_t length;
+    std::size_t pad;
+    if (!guard.hasMemoryManager()) {
+        data = slot != nullptr ? reinterpret_cast<unsigned char*>(*slot) : nullptr;
+        if (data == nullptr) [[unlikely]] {
+            if (textLength != 0) {
+                guard.TextNotMade();
+            }
+            return;
+        }
+        length = LengthOf(data);
+        if (textLength > length) {
+            guard.TextDidNotFit();
+            return;
+        }
+        pad = length - textLength;
+    } else {
+        const Measured b = MeasureBlock(slot, guard);
+        if (b.reach != Reach::Block) [[unlikely]] {
+            OutboundWithoutBlock(field, textLength, slot, b.reach, guard, name);
+            return;
+        }
+        if (b.size < kLengthBytes) [[unlikely]] {
+            if (guard.resizes() && b.size >= 0) {
+                GrowString(field, textLength, slot, guard, name);
+            } else {
+                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, HostGuard::kUnread, b.size);
+            }
+            return;
+        }
+        data = b.data;
+        length = LengthOf(data);
+        // The block is the room, less its length field.
+        const auto room = static_cast<uint64_t>(b.size - kLengthBytes);
+        if (textLength > room) {
+            if (guard.resizes()) {
+                GrowString(field, textLength, slot, guard, name);
+                return;
+            }
+            if (textLength <= length) [[unlikely]] {  // the host's length alone would have let it run past the block
+                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length, b.size);
+            }
+            guard.TextDidNotFit();
+            return;
+        }
+        uint64_t padEnd = length;
+        if (length > room) [[unlikely]] {
+            padEnd = room;
+            guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, b.size);
+        }
+        pad = padEnd > textLength ? static_cast<std::size_t>(padEnd - textLength) : 0;
+    }
+    WriteText(data, field, textLength, pad);
+}
+
 template <std::size_t N>
-void CopyFromHostString(HostString hString, char (&field)[N], HostGuard& guard, FieldName name) {
+[[gnu::always_inline]] inline void CopyFromHostString(HostString hString, char (&field)[N], HostGuard& guard,
+                                                      FieldName name) {
     static_assert(IsTextFieldSize(N));
     CopyFromHostString(hString, field, N, guard, name);
 }
 
 template <std::size_t N>
-void CopyToHostString(const char (&field)[N], HostString hString, HostGuard& guard, FieldName name) {
+[[gnu::always_inline]] inline void CopyToHostString(const char (&field)[N], HostString& slot, HostGuard& guard,
+                                                    FieldName name) {
     static_assert(IsTextFieldSize(N));
-    CopyToHostString(field, N, hString, guard, name);
+    CopyToHostString(field, N, slot, guard, name);
 }
 
 // Reserved blocks move as raw bytes; both sides must be the same width.
@@ -162,62 +316,63 @@ void CopyRaw(Dst& dst, const Src& src) {
     std::memcpy(&dst, &src, sizeof(Dst));
 }
 
-// A host array as a list converter sees it: its handle, and the address of
-// element i. An empty array (a null handle or block) has no elements.
-class HostArrayView {
-public:
-    explicit HostArrayView(HostArray hArray) noexcept
-        : handle_(hArray), block_(hArray != nullptr ? *hArray : nullptr) {}
-
-    bool empty() const noexcept { return block_ == nullptr; }
-    HostArray handle() const noexcept { return handle_; }
-    // LabVIEW's dimSize; the four bytes after it are never read.
-    int32_t dimSize() const noexcept {
-        int32_t count;
-        std::memcpy(&count, block_, sizeof count);
-        return count;
-    }
-
-    template <typename Element>
-    Element& element(std::size_t index) const noexcept {
-        auto* first = reinterpret_cast<unsigned char*>(block_) + offsetof(HostArrayBlock, elements);
-        return *reinterpret_cast<Element*>(first + index * sizeof(Element));
-    }
-
-private:
-    HostArray handle_;
-    HostArrayBlock* block_;
-};
-
-// The capacity a fill may use: `claimed` is the count field (0 when it holds
-// nothing or was not read), `usable` what the block really holds of it.
-struct HostCapacity {
-    uint64_t claimed;
-    uint64_t usable;
-    int64_t blockSize;
-};
-
+// What the array rule knows of each cluster a list fills: its name, for the
+// guard's report, and the offset of every slot that holds a string in any
+// reading of the element, whatever its transport type says: those are
+// disposed when an array is lowered.
 template <typename Element>
-HostCapacity CapacityOf(const HostArrayView& array, HostGuard& guard) noexcept {
-    constexpr int32_t kCountBytes = offsetof(HostArrayBlock, elements);
-    if (array.empty()) {
-        return {0, 0, 0};
-    }
-    // What the block holds: unbounded without a memory manager.
-    uint64_t holds = UINT64_MAX;
-    int32_t blockSize = 0;
-    if (guard.hasMemoryManager()) {
-        blockSize = guard.BlockSize(array.handle());
-        if (blockSize < kCountBytes) {
-            guard.CapacityCut(HostGuard::kUnread, sizeof(Element), blockSize);
-            return {0, 0, blockSize};
-        }
-        holds = static_cast<uint64_t>(blockSize - kCountBytes) / sizeof(Element);
-    }
-    const int32_t dimSize = array.dimSize();
-    const uint64_t claimed = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
-    return {claimed, std::min(claimed, holds), blockSize};
-}
+struct HostElement;
+
+template <>
+struct HostElement<HostDeviceCluster> {
+    static constexpr const char* kName = "HostDeviceCluster";
+    static constexpr std::size_t kStrings[] = {
+        offsetof(HostDeviceClusterType4, chType4Text[0]), offsetof(HostDeviceClusterType4, chType4Text[1]),
+        offsetof(HostDeviceClusterType4, chType4Text[2]), offsetof(HostDeviceClusterType4, chType4Text[3]),
+        offsetof(HostDeviceClusterType4, chType4Text[4]), offsetof(HostDeviceClusterType4, chType4Text[5]),
+        offsetof(HostDeviceClusterType4, chType4Text[6]), offsetof(HostDeviceClusterType4, chType4Text[7])};
+    // The GigE reading's strings lie in the same slots.
+    static_assert(offsetof(HostDeviceClusterGigE, chManfacName) == kStrings[0] &&
+                  offsetof(HostDeviceClusterGigE, hUnused112) == kStrings[7]);
+};
+
+template <>
+struct HostElement<HostDeviceClusterNew> {
+    static constexpr const char* kName = "HostDeviceClusterNew";
+    static constexpr std::size_t kStrings[] = {
+        offsetof(HostDeviceClusterNewType4, chType4Text[0]), offsetof(HostDeviceClusterNewType4, chType4Text[1]),
+        offsetof(HostDeviceClusterNewType4, chType4Text[2]), offsetof(HostDeviceClusterNewType4, chType4Text[3]),
+        offsetof(HostDeviceClusterNewType4, chType4Text[4]), offsetof(HostDeviceClusterNewType4, chType4Text[5]),
+        offsetof(HostDeviceClusterNewType4, chType4Text[6]), offsetof(HostDeviceClusterNewType4, chType4Text[7])};
+    // The GigE shape's six strings lie within the type-4 shape's eight.
+    static_assert(offsetof(HostDeviceClusterNewGigE, chManfacName) == kStrings[1] &&
+                  offsetof(HostDeviceClusterNewGigE, chUserDefinedName) == kStrings[6]);
+};
+
+template <>
+struct HostElement<HostGenTLInterfaceCluster> {
+    static constexpr const char* kName = "HostGenTLInterfaceCluster";
+    static constexpr std::size_t kStrings[] = {offsetof(HostGenTLInterfaceCluster, chInterfaceID),
+                                               offsetof(HostGenTLInterfaceCluster, chTLType),
+                                               offsetof(HostGenTLInterfaceCluster, chDisplayName)};
+};
+
+template <>
+struct HostElement<HostGenTLDeviceCluster> {
+    static constexpr const char* kName = "HostGenTLDeviceCluster";
+    static constexpr std::size_t kStrings[] = {
+        offsetof(HostGenTLDeviceCluster, chDeviceText[0]), offsetof(HostGenTLDeviceCluster, chDeviceText[1]),
+        offsetof(HostGenTLDeviceCluster, chDeviceText[2]), offsetof(HostGenTLDeviceCluster, chDeviceText[3]),
+        offsetof(HostGenTLDeviceCluster, chDeviceText[4]), offsetof(HostGenTLDeviceCluster, chDeviceText[5]),
+        offsetof(HostGenTLDeviceCluster, chDeviceText[6]), offsetof(HostGenTLDeviceCluster, chDeviceText[7]),
+        offsetof(HostGenTLDeviceCluster, chDeviceText[8])};
+};
+
+template <>
+struct HostElement<HostActionCmdResultCluster> {
+    static constexpr const char* kName = "HostActionCmdResultCluster";
+    static constexpr std::size_t kStrings[] = {offsetof(HostActionCmdResultCluster, strDeviceAddress)};
+};
 
 // Where a fill finds the library's entries. A source gives the walk its
 // bound beyond the library's count (limit) and entry i (at), or null where
@@ -254,20 +409,124 @@ private:
     const Entry* first_;
 };
 
-// The host array fill: element i receives entry i while i is below the
-// library's count, the source's limit and the host's capacity; entries
-// beyond the capacity are dropped. The list's count is returned, not the
-// number written, so the host can tell that its array was too small; the
-// number written goes to the guard, for the call's trace. `convert`
-// receives the entry, the element and the guard to hand the element's
-// texts to.
+// The entries the walk reaches: up to `listed`, ended by the first null.
+template <typename Entries>
+uint64_t EntriesReached(const Entries& entries, uint64_t listed) noexcept {
+    uint64_t n = 0;
+    while (n < listed && entries.at(static_cast<std::size_t>(n)) != nullptr) {
+        ++n;
+    }
+    return n;
+}
+
+// How many elements of `elementSize` bytes a fixed array takes: dimSize,
+// when the block (measured) holds that many.
+inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char* cluster, HostGuard& guard) noexcept {
+    if (b.size < kCountBytes) [[unlikely]] {
+        guard.ArrayUnread(b.size);
+        return 0;
+    }
+    const int32_t dimSize = DimSizeOf(b.data);
+    if (dimSize <= 0) {
+        return 0;
+    }
+    if (b.size < kElementsAt + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize)) [[unlikely]] {
+        guard.WrongElements(dimSize, elementSize, cluster, b.size);
+        return 0;
+    }
+    return static_cast<uint64_t>(dimSize);
+}
+
+// The array of a host that resizes, made to hold exactly `n` elements (or
+// what a refused growth leaves room for); returns that number, with `b` the
+// block as it now is. Out of line: it runs once per call.
+[[gnu::noinline]] inline uint64_t SizeHostArray(HostArray hArray, Measured& b, uint64_t n, std::size_t elementSize,
+                                                const std::size_t* strings, std::size_t stringCount,
+                                                const char* cluster, HostGuard& guard) noexcept {
+    uint64_t old = 0;
+    int32_t dimSize = 0;
+    uint64_t holds = 0;
+    if (b.reach == Reach::Block) {
+        if (b.size < kCountBytes) {
+            guard.ArrayUnread(b.size);
+            return 0;
+        }
+        dimSize = DimSizeOf(b.data);
+        if (dimSize > 0 && b.size < kElementsAt + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize)) {
+            guard.WrongElements(dimSize, elementSize, cluster, b.size);
+            return 0;
+        }
+        old = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
+        holds = b.size >= kElementsAt ? static_cast<uint64_t>(b.size - kElementsAt) / elementSize : 0;
+    } else if (n == 0) {
+        return 0;  // a live handle without a block: an empty array stays so
+    }
+    if (n > holds) {
+        const std::size_t size = kElementsAt + static_cast<std::size_t>(n) * elementSize;
+        const int32_t error = SetHandleSize(hArray, size);
+        auto* block = reinterpret_cast<unsigned char*>(*hArray);  // it may have moved
+        if (error != 0 || block == nullptr) {
+            n = b.reach == Reach::Block ? holds : 0;
+            guard.GrowthRefused(HostGuard::Effect::ElementsWritten, FieldName{nullptr}, size, error, n);
+            if (b.reach != Reach::Block) {
+                return 0;
+            }
+        } else {
+            b = Measured{Reach::Block, block, static_cast<int64_t>(size)};
+            guard.Grown();
+        }
+    }
+    unsigned char* elements = b.data + kElementsAt;
+    // Elements past the old dimSize are new, whatever the block held there.
+    if (n > old) {
+        std::memset(elements + old * elementSize, 0, static_cast<std::size_t>(n - old) * elementSize);
+    }
+    // Elements the array no longer holds give their strings back.
+    for (uint64_t i = n; i < old; ++i) {
+        unsigned char* element = elements + i * elementSize;
+        for (std::size_t k = 0; k < stringCount; ++k) {
+            void* handle;
+            std::memcpy(&handle, element + strings[k], sizeof handle);
+            if (handle == nullptr) {
+                continue;
+            }
+            if (guard.Vouches(handle)) {
+                (void)DisposeHandle(handle);
+                guard.Disposed();
+            }
+            handle = nullptr;
+            std::memcpy(element + strings[k], &handle, sizeof handle);
+        }
+    }
+    if (static_cast<int64_t>(n) != dimSize) {
+        const auto count = static_cast<int32_t>(n);
+        std::memcpy(b.data, &count, sizeof count);
+    }
+    return n;
+}
+
+// The host array fill, by the array rule above. The list's count is
+// returned, not the number written, so the host can tell that its array
+// was too small; the number written goes to the guard, for the call's
+// trace. `convert` receives the entry, the element and the guard to hand
+// the element's texts to.
 template <typename Element, typename Entries, typename Convert>
 uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& entries, HostArray hArray,
                        Convert&& convert) {
-    const HostArrayView array(hArray);
-    const HostCapacity capacity = CapacityOf<Element>(array, guard);
+    using Traits = HostElement<Element>;
     const uint64_t listed = std::min<uint64_t>(entryCount, entries.limit());
-    const uint64_t end = std::min(listed, capacity.usable);
+    Measured b = ReachOf(hArray, guard);
+    uint64_t end = 0;
+    if (b.reach == Reach::NotAHandle) [[unlikely]] {
+        guard.NotAHandle(HostGuard::Effect::EmptyArray, FieldName{nullptr}, hArray);
+    } else if (guard.resizes()) {
+        if (b.reach == Reach::Block || b.reach == Reach::NullBlock) {
+            end = SizeHostArray(hArray, b, EntriesReached(entries, listed), sizeof(Element), Traits::kStrings,
+                                std::size(Traits::kStrings), Traits::kName, guard);
+        }
+    } else if (b.reach == Reach::Block) {
+        end = std::min(listed, FixedRoom(b, sizeof(Element), Traits::kName, guard));
+    }
     uint64_t i = 0;
     for (; i < end; ++i) {
         const auto* entry = entries.at(static_cast<std::size_t>(i));
@@ -275,13 +534,8 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
             break;
         }
         guard.AtElement(i);
-        convert(*entry, array.element<Element>(static_cast<std::size_t>(i)), guard);
-    }
-    // The guard cut the fill when the host's count would have let it write
-    // the entry at the block's end.
-    if (i == capacity.usable && capacity.usable < std::min(listed, capacity.claimed) &&
-        entries.at(static_cast<std::size_t>(capacity.usable)) != nullptr) {
-        guard.CapacityCut(capacity.claimed, sizeof(Element), capacity.blockSize);
+        auto* element = reinterpret_cast<Element*>(b.data + kElementsAt + i * sizeof(Element));
+        convert(*entry, *element, guard);
     }
     guard.Filled(i);
     return entryCount;

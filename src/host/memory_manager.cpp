@@ -11,26 +11,50 @@
 namespace brisquel::host {
 namespace {
 
-constexpr const char* kName = "DSGetHandleSize";
+// What one module offers, read in one piece: the size query first, since
+// without it nothing else is used.
+struct Found {
+    HandleSizeFunction handleSize = nullptr;
+    CheckHandleFunction check = nullptr;
+    SetHandleSizeFunction setSize = nullptr;
+    NewHandleFunction newHandle = nullptr;
+    DisposeHandleFunction dispose = nullptr;
+};
+
+// Through the type that matches every function type, so that the cast to
+// the real signature says what it is.
+using AnyFunction = void (*)();
+
+template <typename Lookup>
+Found FindAll(Lookup&& lookup) noexcept {
+    Found f;
+    f.handleSize = reinterpret_cast<HandleSizeFunction>(lookup("DSGetHandleSize"));
+    if (f.handleSize == nullptr) {
+        return f;
+    }
+    f.check = reinterpret_cast<CheckHandleFunction>(lookup("DSCheckHandle"));
+    f.setSize = reinterpret_cast<SetHandleSizeFunction>(lookup("DSSetHandleSize"));
+    f.newHandle = reinterpret_cast<NewHandleFunction>(lookup("DSNewHandle"));
+    f.dispose = reinterpret_cast<DisposeHandleFunction>(lookup("DSDisposeHandle"));
+    return f;
+}
 
 #if defined(_WIN32)
-HandleSizeFunction FoundIn(HMODULE module) noexcept {
+Found FoundIn(HMODULE module) noexcept {
     if (module == nullptr) {
-        return nullptr;
+        return {};
     }
-    // Through the type that matches every function type, so that the cast
-    // to the real signature says what it is.
-    const auto found = reinterpret_cast<void (*)()>(GetProcAddress(module, kName));
-    return reinterpret_cast<HandleSizeFunction>(found);
+    return FindAll([module](const char* name) { return reinterpret_cast<AnyFunction>(GetProcAddress(module, name)); });
 }
 
 // The modules that carry LabVIEW's memory manager, in the order the LabVIEW
 // interop libraries search them: the development system, the run-time
 // engine's two forms; then the executable, for a host of its own.
-HandleSizeFunction LookUp() noexcept {
+Found LookUp() noexcept {
     for (const char* module : {"LabVIEW.exe", "lvffrt.dll", "lvrt.dll"}) {
-        if (HandleSizeFunction fn = FoundIn(GetModuleHandleA(module))) {
-            return fn;
+        const Found f = FoundIn(GetModuleHandleA(module));
+        if (f.handleSize != nullptr) {
+            return f;
         }
     }
     return FoundIn(GetModuleHandleA(nullptr));
@@ -42,34 +66,51 @@ HandleSizeFunction LookUp() noexcept {
 // is loaded here). Its reference is given back at once: the library stays
 // loaded as long as its loader keeps it, which for the run-time engine is
 // the life of the process.
-HandleSizeFunction LookUp() noexcept {
-    if (void* fn = dlsym(RTLD_DEFAULT, kName)) {
-        return reinterpret_cast<HandleSizeFunction>(fn);
+Found LookUp() noexcept {
+    Found f = FindAll([](const char* name) { return reinterpret_cast<AnyFunction>(dlsym(RTLD_DEFAULT, name)); });
+    if (f.handleSize != nullptr) {
+        return f;
     }
     void* runtime = dlopen("liblvrt.so", RTLD_LAZY | RTLD_NOLOAD);
     if (runtime == nullptr) {
-        return nullptr;
+        return f;
     }
-    void* fn = dlsym(runtime, kName);
+    f = FindAll([runtime](const char* name) { return reinterpret_cast<AnyFunction>(dlsym(runtime, name)); });
     dlclose(runtime);
-    return reinterpret_cast<HandleSizeFunction>(fn);
+    return f;
 }
 #endif
+
+// Stores what was found: the check only beside a size query, the three
+// that resize only when all five are there; the size query last.
+HandleSizeFunction Keep(const Found& f) noexcept {
+    const bool measured = f.handleSize != nullptr;
+    const bool resizes =
+        measured && f.check != nullptr && f.setSize != nullptr && f.newHandle != nullptr && f.dispose != nullptr;
+    gHandleFunctions.check.store(measured ? f.check : nullptr, std::memory_order_relaxed);
+    gHandleFunctions.setSize.store(resizes ? f.setSize : nullptr, std::memory_order_relaxed);
+    gHandleFunctions.newHandle.store(resizes ? f.newHandle : nullptr, std::memory_order_relaxed);
+    gHandleFunctions.dispose.store(resizes ? f.dispose : nullptr, std::memory_order_relaxed);
+    gHandleSizeLookup.store(f.handleSize, std::memory_order_release);
+    return f.handleSize;
+}
 
 }  // namespace
 
 int32_t NotLookedUp(const void* /*handle*/) noexcept { return 0; }
 
 std::atomic<HandleSizeFunction> gHandleSizeLookup{&NotLookedUp};
+HandleFunctions gHandleFunctions{{nullptr}, {nullptr}, {nullptr}, {nullptr}};
 
-HandleSizeFunction LookUpMemoryManager() noexcept {
-    const HandleSizeFunction found = LookUp();
-    gHandleSizeLookup.store(found, std::memory_order_relaxed);
-    return found;
-}
+HandleSizeFunction LookUpMemoryManager() noexcept { return Keep(LookUp()); }
 
-void UseMemoryManagerForTesting(HandleSizeFunction fn) noexcept {
-    gHandleSizeLookup.store(fn, std::memory_order_relaxed);
+void UseMemoryManagerForTesting(const MemoryManagerFunctions* functions) noexcept {
+    Found f;
+    if (functions != nullptr) {
+        f = Found{functions->handleSize, functions->checkHandle, functions->setHandleSize, functions->newHandle,
+                  functions->disposeHandle};
+    }
+    Keep(f);
 }
 
 }  // namespace brisquel::host
