@@ -28,15 +28,16 @@
 
 namespace brqfuzz {
 
-// One block of host memory and the handle that refers to it, with its
-// bytes as they were before the call (in storage of its own, or in storage
-// the caller keeps from one input to the next).
+// One block of host memory and the handle that refers to it (a handle of
+// host_sim's table, which its memory manager knows), with its bytes as they
+// were before the call (in storage of its own, or in storage the caller
+// keeps from one input to the next).
 class HostBlock {
 public:
     explicit HostBlock(std::size_t bytes, hostsim::Placement placement = hostsim::Placement::Heap,
                        uint8_t* beforeStorage = nullptr)
-        : block_(bytes, placement),
-          pointer_(block_.data()),
+        : handle_(bytes, placement),
+          block_(handle_.block()),
           ownBefore_(beforeStorage == nullptr ? new uint8_t[bytes] : nullptr),
           before_(beforeStorage == nullptr ? ownBefore_.get() : beforeStorage) {}
     HostBlock(const HostBlock&) = delete;
@@ -44,30 +45,38 @@ public:
 
     // The handle the host passes: null, or pointing to a null block, for
     // an empty string or array.
-    void* handle() { return nullHandle_ ? nullptr : &pointer_; }
+    void* handle() {
+        if (nullHandle_) {
+            return nullptr;
+        }
+        return empty_ ? withoutBlock_.get() : handle_.get();
+    }
     // Makes the block an empty string or array for this input: its handle
-    // null, or its block pointer null.
+    // null, or a live handle whose block is null.
     void MakeEmpty(bool nullHandle) {
-        pointer_ = nullptr;
+        empty_ = true;
         nullHandle_ = nullHandle;
+        if (!nullHandle && withoutBlock_.get() == nullptr) {
+            withoutBlock_ = hostsim::Handle::WithoutBlock();
+        }
     }
     // The block as the host hands it over, as it was before the call: null
     // for an empty one, which the host rules never look into.
-    const uint8_t* host() const { return pointer_ == nullptr ? nullptr : before_; }
+    const uint8_t* host() const { return empty_ ? nullptr : before_; }
     // The block's bytes as they are now, null for an empty one.
-    const uint8_t* now() const { return pointer_ == nullptr ? nullptr : data(); }
-    uint8_t* data() const { return block_.data(); }
-    std::size_t size() const { return block_.size(); }
+    const uint8_t* now() const { return empty_ ? nullptr : data(); }
+    uint8_t* data() const { return block_->data(); }
+    std::size_t size() const { return block_->size(); }
     // What the memory manager answers for the block: its size, unless
     // told otherwise.
-    void ReportSize(std::size_t reported) { block_.ReportSize(reported); }
+    void ReportSize(std::size_t reported) { block_->ReportSize(reported); }
     // Truthfully, and no longer empty: for a block taken again.
     void ReportTruthfully() {
-        block_.ReportSize(size());
-        pointer_ = block_.data();
+        block_->ReportSize(size());
+        empty_ = false;
         nullHandle_ = false;
     }
-    std::size_t reported() const { return block_.reportedSize(); }
+    std::size_t reported() const { return block_->reportedSize(); }
 
     void Keep() {
         if (size() != 0) {
@@ -79,8 +88,10 @@ public:
 
 private:
     friend class HostPool;
-    hostsim::Block block_;
-    uint8_t* pointer_;
+    hostsim::Handle handle_;
+    hostsim::Block* block_;         // handle_'s, which nothing resizes
+    hostsim::Handle withoutBlock_;  // for an empty block, made when first needed
+    bool empty_ = false;
     std::unique_ptr<uint8_t[]> ownBefore_;
     uint8_t* before_;
     bool nullHandle_ = false;

@@ -243,11 +243,12 @@ TEST(HostGuard, ArrayBlockSmallerThanItsCountIsEmpty) {
         SCOPED_TRACE(c.name);
         vsim::ScriptScope script;
         c.script();
-        hostsim::Block block(4, hostsim::Placement::Fenced);
+        const hostsim::Handle handle(4, hostsim::Placement::Fenced);
+        hostsim::Block& block = *handle.block();
         std::memset(block.data(), 0xFF, block.size());
-        auto* pointer = reinterpret_cast<HostArrayBlock*>(block.data());
         int32_t count = -1;
-        const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(&pointer, &count), 0u); });
+        const std::string output =
+            brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(static_cast<HostArray>(handle.get()), &count), 0u); });
         EXPECT_EQ(count, 5);
         EXPECT_EQ(std::vector<uint8_t>(block.data(), block.data() + 4), std::vector<uint8_t>(4, 0xFF));
         EXPECT_TRUE(block.intact());
@@ -289,15 +290,14 @@ TEST(HostGuard, InboundStringLongerThanItsBlockArrivesEmpty) {
     hostsim::String manufacturer("Corvane");
     hostsim::String model("CV-");
     model.ClaimLength(20);
-    hostsim::Block tiny(2, hostsim::Placement::Fenced);
-    auto* tinyPointer = reinterpret_cast<HostStringBlock*>(tiny.data());
+    const hostsim::Handle tiny(2, hostsim::Placement::Fenced);
     hostsim::String serial("SN-1");
     HostDeviceCluster cluster;
     std::memset(&cluster, 0, sizeof cluster);
     cluster.stHeader.nTLayerType = vantoro::kTransportGigE;
     cluster.stGigE.chManfacName = manufacturer.handle();
     cluster.stGigE.chModelName = model.handle();
-    cluster.stGigE.chDeviceVersion = &tinyPointer;
+    cluster.stGigE.chDeviceVersion = static_cast<HostString>(tiny.get());
     cluster.stGigE.chSerialNumber = serial.handle();
 
     vsim::ScriptScope script;

@@ -9,10 +9,22 @@
 #  include <dlfcn.h>
 #endif
 
-TEST(MemoryManager, ThisProcessOffersDSGetHandleSize) {
+namespace {
+
+void* Exported(const char* name) {
 #if defined(_WIN32)
-    EXPECT_NE(GetProcAddress(GetModuleHandleA(nullptr), "DSGetHandleSize"), nullptr);
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), name));
 #else
-    EXPECT_NE(dlsym(RTLD_DEFAULT, "DSGetHandleSize"), nullptr);
+    return dlsym(RTLD_DEFAULT, name);
 #endif
+}
+
+}  // namespace
+
+// A host that only answers sizes: the library finds nothing else.
+TEST(MemoryManager, ThisProcessOffersDSGetHandleSize) {
+    EXPECT_NE(Exported("DSGetHandleSize"), nullptr);
+    for (const char* name : {"DSSetHandleSize", "DSNewHandle", "DSDisposeHandle", "DSCheckHandle"}) {
+        EXPECT_EQ(Exported(name), nullptr) << name;
+    }
 }

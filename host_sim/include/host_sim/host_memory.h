@@ -1,7 +1,7 @@
 // Host memory as a LabVIEW host lays it out: string and array handles, the
-// blocks behind them, and the size its memory manager keeps for each block.
-// Tests, brq, the benchmarks and the fuzzers all build their host memory
-// here, so that every one of them hands Brisquel the same shapes.
+// blocks behind them, and the memory manager that keeps them. Tests, brq,
+// the benchmarks and the fuzzers all build their host memory here, so that
+// every one of them hands Brisquel the same shapes.
 //
 // A block either comes from the heap at its exact size (an address
 // sanitizer sees a stray byte) or ends exactly at a page that may not be
@@ -10,11 +10,20 @@
 // any address). Either way a 16-byte header before the block holds what the
 // memory manager reports for it, as LabVIEW's memory manager keeps a
 // block's size beside it; a test may make that answer a lie, or negative.
+//
+// Every handle is a slot of one table of handles for the process: a handle
+// is the slot's address, the slot holds the block pointer. The memory
+// manager knows a handle by its address alone and, like LabVIEW's, aborts
+// the process on one it did not make or has disposed. A disposed or
+// resized-away block is filled with a pattern and kept a while, so that a
+// write through a stale block pointer shows (QuarantineIntact).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,15 +80,108 @@ inline constexpr uint64_t kBlockMark = 0x4B4C4248'4D53484Full;
 // The system's page size: the unit of a fence.
 std::size_t PageSize();
 
-// What the memory manager answers for the block that `handle` (a string or
-// array handle) refers to. The block must have come from this library: like
-// LabVIEW's memory manager, it aborts the process on a null handle, a null
-// block or a block it does not know.
+// The byte LabVIEW leaves in memory it did not set, as host_sim fills it:
+// the bytes a resize adds and a new handle's block. Never zero.
+inline constexpr uint8_t kUnsetByte = 0xAB;
+// What a disposed or resized-away block is filled with.
+inline constexpr uint8_t kPoisonByte = 0xDD;
+
+// One handle of the table, owned by this object: disposed with it, unless
+// someone disposed it first (the memory manager, or LabVIEW's release of an
+// array and its strings), in which case the object leaves the slot alone,
+// whoever holds it now. Move-only.
+class Handle {
+public:
+    Handle() = default;
+    // A handle to a new block of `size` bytes, each kUnsetByte.
+    Handle(std::size_t size, Placement placement);
+    // A live handle whose block is null: an empty string or array.
+    static Handle WithoutBlock();
+    ~Handle();
+    Handle(Handle&& other) noexcept;
+    Handle& operator=(Handle&& other) noexcept;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // The handle (the slot's address); null for none.
+    void* get() const;
+    // Still live, and still this object's.
+    bool live() const;
+    // The block behind the handle now (a resize moves it); null when it has
+    // none or the handle is no longer this object's.
+    Block* block() const;
+
+private:
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    void Drop() noexcept;
+
+    uint32_t slot_ = kNoSlot;
+    uint32_t generation_ = 0;  // the slot's state while it is this object's
+};
+
+// The memory manager, as LabVIEW's answers: plain functions for a program
+// that hands them to the library itself; an executable that plays a host
+// exports them under LabVIEW's names (host_sim_export_memory_manager,
+// host_sim_export_resizing_memory_manager). Each aborts the process on a
+// handle that is not live, as LabVIEW's does, unless said otherwise.
+inline constexpr int32_t kNoErr = 0;    // mgNoErr
+inline constexpr int32_t kFullErr = 2;  // mFullErr: refused, the handle untouched
+inline constexpr int32_t kZoneErr = 3;  // mZoneErr: not a handle of the table
+
+// 0 when `handle` is a live handle (its block may be null), else kZoneErr.
+// Decided from the address alone: `handle` is never read.
+int32_t CheckHandle(const void* handle);
+
+// The size the memory manager reports for the handle's block. Aborts on a
+// null block too.
 std::size_t HandleSize(const void* handle);
 
 // The same answer as LabVIEW's older header declares DSGetHandleSize: an
 // int32, the low 32 bits of HandleSize.
 int32_t HandleSize32(const void* handle);
+
+// Gives the handle a block of exactly `size` bytes, always a new one (a null
+// block gets one): in the placement of the old (Fenced for none), holding
+// the old block's first bytes, the bytes beyond them kUnsetByte, reported at
+// `size`. The old block is poisoned and quarantined. kNoErr, or kFullErr
+// when refused (RefuseGrowth).
+int32_t SetHandleSize(void* handle, std::size_t size);
+
+// A new live handle to a Fenced block of `size` kUnsetByte bytes; null when
+// refused. It belongs to nobody: DisposeHandle or ReleaseAsLabVIEW ends it.
+void* NewHandle(std::size_t size);
+
+// Ends the handle: its block poisoned and quarantined, its slot free for
+// another. kNoErr.
+int32_t DisposeHandle(void* handle);
+
+// Refuses, on the calling thread, the nth SetHandleSize or NewHandle from
+// now (1: the next one; 0: none), as a full memory would.
+void RefuseGrowth(int nth);
+// Refuses, on the calling thread, every SetHandleSize and NewHandle from the
+// nth from now on, until RefuseGrowth is called again.
+void RefuseGrowthFrom(int nth);
+
+// Handles made on the calling thread less those ended on it, for tests that
+// check what a call leaves behind.
+std::size_t LiveHandleCount();
+
+// Whether every quarantined block still holds its poison (none was written
+// after it was disposed or resized away), since the last flush.
+bool QuarantineIntact();
+// Frees every quarantined block and starts the check afresh.
+void FlushQuarantine();
+
+// What LabVIEW does when a VI is done with an array of elements that hold
+// strings: disposes every non-null string handle in elements [0, dimSize)
+// at the given byte offsets of each `stride`-byte element, then the array
+// handle. Aborts on a slot that holds anything but a live handle (a wild
+// value, or a handle that two slots share), and on a dimSize the block does
+// not hold. A null handle or block has no elements. The String and Array
+// objects whose handles it ends do nothing more.
+void ReleaseAsLabVIEW(HostArray handle, std::size_t stride, std::span<const std::size_t> stringOffsets);
+void ReleaseAsLabVIEW(HostArray handle, std::size_t stride, std::initializer_list<std::size_t> stringOffsets);
+void ReleaseAsLabVIEW(HostString handle);
 
 // A LabVIEW string handle: a 32-bit length, then that many text bytes.
 class String {
@@ -89,7 +191,7 @@ public:
     String(const String&) = delete;
     String& operator=(const String&) = delete;
 
-    HostString handle() { return &blockPointer_; }
+    HostString handle() const { return static_cast<HostString>(handle_.get()); }
     // The length field as it is now.
     uint32_t length() const;
     // Makes the length field say something other than what was allocated.
@@ -99,14 +201,14 @@ public:
     std::string text() const;
     // Every text byte allocated, whatever the length field says.
     std::string allocatedBytes() const;
-    uint32_t allocatedLength() const { return allocated_; }
-    Block& block() { return block_; }
-    bool intact() const { return block_.intact(); }
+    // The text bytes the block holds: as allocated, unless a resize moved it.
+    uint32_t allocatedLength() const { return static_cast<uint32_t>(block().size() - 4); }
+    // The block behind the handle now.
+    Block& block() const { return *handle_.block(); }
+    bool intact() const { return block().intact(); }
 
 private:
-    Block block_;
-    HostStringBlock* blockPointer_ = nullptr;
-    uint32_t allocated_ = 0;
+    Handle handle_;
 };
 
 // LabVIEW leaves the four bytes between an array's count and its first
@@ -122,7 +224,7 @@ public:
     Array(const Array&) = delete;
     Array& operator=(const Array&) = delete;
 
-    HostArray handle() { return &blockPointer_; }
+    HostArray handle() const { return static_cast<HostArray>(handle_.get()); }
     // The count field as it is now.
     int32_t dimSize() const;
     // Makes the count field say something other than what was allocated.
@@ -131,19 +233,19 @@ public:
     void SetPadding(uint32_t padding);
     uint64_t allocatedCapacity() const { return allocated_; }
     std::size_t stride() const { return stride_; }
-    uint8_t* element(std::size_t i) { return block_.data() + 8 + i * stride_; }
+    uint8_t* element(std::size_t i) { return block().data() + 8 + i * stride_; }
     template <typename T>
     T& as(std::size_t i) {
         return *reinterpret_cast<T*>(element(i));
     }
     // The whole block, count bytes and elements, for before/after comparisons.
     std::vector<uint8_t> snapshot() const;
-    Block& block() { return block_; }
-    bool intact() const { return block_.intact(); }
+    // The block behind the handle now.
+    Block& block() const { return *handle_.block(); }
+    bool intact() const { return block().intact(); }
 
 private:
-    Block block_;
-    HostArrayBlock* blockPointer_ = nullptr;
+    Handle handle_;
     uint64_t allocated_ = 0;
     std::size_t stride_ = 0;
 };

@@ -1,0 +1,78 @@
+// The table of handles behind every host_sim handle, and the memory
+// manager's steady-state answers over it, inline so that the exported
+// functions stay a few instructions.
+//
+// A handle is the address of one slot of kSlots pointer slots, static and so
+// at a fixed address for the life of the process; the slot holds the block
+// pointer. A parallel array keeps each slot's state (its generation, and
+// whether it is live) and the Block it owns. A handle is recognised by its
+// address alone: inside the slots, on a slot boundary, and live. Slots are
+// taken and given back under one lock; the state is atomic, so a check takes
+// no lock.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "host_sim/host_memory.h"
+
+namespace hostsim::table {
+
+inline constexpr std::size_t kSlots = std::size_t{1} << 20;
+
+// Bit 0: live. Above it: how often the slot has been given back, so that an
+// owner can tell its handle from a later one in the same slot.
+inline constexpr uint32_t kLive = 1;
+
+struct SlotState {
+    std::atomic<uint32_t> state;
+    uint32_t nextFree;          // the free list, under the lock
+    std::atomic<Block*> block;  // owned; null for a handle without a block. Set under the lock
+};
+
+// Inside the executable, never looked up from elsewhere: addressed directly.
+#if defined(_WIN32)
+#  define HOSTSIM_TABLE_DATA
+#else
+#  define HOSTSIM_TABLE_DATA __attribute__((visibility("hidden")))
+#endif
+extern HOSTSIM_TABLE_DATA void* gSlots[kSlots];
+extern HOSTSIM_TABLE_DATA SlotState gStates[kSlots];
+
+// The slot `handle` names, or kSlots when it names none. Never reads it.
+inline std::size_t SlotOf(const void* handle) {
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(handle) - reinterpret_cast<uintptr_t>(&gSlots[0]);
+    if (offset >= sizeof gSlots || offset % sizeof(void*) != 0) {
+        return kSlots;
+    }
+    return offset / sizeof(void*);
+}
+
+inline bool IsLive(const void* handle) {
+    const std::size_t slot = SlotOf(handle);
+    return slot != kSlots && (gStates[slot].state.load(std::memory_order_acquire) & kLive) != 0;
+}
+
+[[noreturn]] void Abort(const char* what, const void* handle);
+
+// The reported size of a live handle's block, straight from the header
+// before the block, as 64 bits.
+inline uint64_t ReportedSize(const void* handle) {
+    if (!IsLive(handle)) {
+        Abort("is not a live handle", handle);
+    }
+    const uint8_t* block = static_cast<const uint8_t*>(*static_cast<void* const*>(handle));
+    if (block == nullptr) {
+        Abort("has no block", handle);
+    }
+    uint64_t header[2];
+    std::memcpy(header, block - kBlockHeaderBytes, sizeof header);
+    if (header[0] != kBlockMark) {
+        Abort("has a block whose header was overwritten", handle);
+    }
+    return header[1];
+}
+
+}  // namespace hostsim::table
