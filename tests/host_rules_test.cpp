@@ -311,7 +311,7 @@ constexpr uint32_t kHostFill = 0xA5A5A5A5u;
 template <>
 struct brisquel::host::HostElement<Element> {
     static constexpr const char* kName = "TestCluster";
-    static constexpr std::size_t kStrings[] = {offsetof(Element, text)};
+    static constexpr uint64_t kStrings = brisquel::host::StringWords(offsetof(Element, text));
 };
 
 namespace {

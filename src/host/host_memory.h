@@ -316,62 +316,80 @@ void CopyRaw(Dst& dst, const Src& src) {
     std::memcpy(&dst, &src, sizeof(Dst));
 }
 
+// The string slots of a cluster as a set of its 8-byte words: bit k stands
+// for the slot at byte 8k. A handle lies at a multiple of 8 in every host
+// cluster.
+template <typename... Offsets>
+constexpr uint64_t StringWords(Offsets... offsets) {
+    static_assert(sizeof...(offsets) > 0);
+    return ((uint64_t{1} << (offsets / 8)) | ...);
+}
+
 // What the array rule knows of each cluster a list fills: its name, for the
-// guard's report, and the offset of every slot that holds a string in any
-// reading of the element, whatever its transport type says: those are
-// disposed when an array is lowered.
+// guard's report, and every slot that holds a string in any reading of the
+// element, whatever its transport type says: those are disposed when an
+// array is lowered.
 template <typename Element>
 struct HostElement;
 
 template <>
 struct HostElement<HostDeviceCluster> {
     static constexpr const char* kName = "HostDeviceCluster";
-    static constexpr std::size_t kStrings[] = {
-        offsetof(HostDeviceClusterType4, chType4Text[0]), offsetof(HostDeviceClusterType4, chType4Text[1]),
-        offsetof(HostDeviceClusterType4, chType4Text[2]), offsetof(HostDeviceClusterType4, chType4Text[3]),
-        offsetof(HostDeviceClusterType4, chType4Text[4]), offsetof(HostDeviceClusterType4, chType4Text[5]),
-        offsetof(HostDeviceClusterType4, chType4Text[6]), offsetof(HostDeviceClusterType4, chType4Text[7])};
+    using T = HostDeviceClusterType4;
+    static constexpr uint64_t kStrings =
+        StringWords(offsetof(T, chType4Text[0]), offsetof(T, chType4Text[1]), offsetof(T, chType4Text[2]),
+                    offsetof(T, chType4Text[3]), offsetof(T, chType4Text[4]), offsetof(T, chType4Text[5]),
+                    offsetof(T, chType4Text[6]), offsetof(T, chType4Text[7]));
     // The GigE reading's strings lie in the same slots.
-    static_assert(offsetof(HostDeviceClusterGigE, chManfacName) == kStrings[0] &&
-                  offsetof(HostDeviceClusterGigE, hUnused112) == kStrings[7]);
+    static_assert(kStrings == StringWords(offsetof(HostDeviceClusterGigE, chManfacName),
+                                          offsetof(HostDeviceClusterGigE, chModelName),
+                                          offsetof(HostDeviceClusterGigE, chDeviceVersion),
+                                          offsetof(HostDeviceClusterGigE, chManufacturerSpecificInfo),
+                                          offsetof(HostDeviceClusterGigE, chSerialNumber),
+                                          offsetof(HostDeviceClusterGigE, chUserDefinedName),
+                                          offsetof(HostDeviceClusterGigE, hUnused104),
+                                          offsetof(HostDeviceClusterGigE, hUnused112)));
 };
 
 template <>
 struct HostElement<HostDeviceClusterNew> {
     static constexpr const char* kName = "HostDeviceClusterNew";
-    static constexpr std::size_t kStrings[] = {
-        offsetof(HostDeviceClusterNewType4, chType4Text[0]), offsetof(HostDeviceClusterNewType4, chType4Text[1]),
-        offsetof(HostDeviceClusterNewType4, chType4Text[2]), offsetof(HostDeviceClusterNewType4, chType4Text[3]),
-        offsetof(HostDeviceClusterNewType4, chType4Text[4]), offsetof(HostDeviceClusterNewType4, chType4Text[5]),
-        offsetof(HostDeviceClusterNewType4, chType4Text[6]), offsetof(HostDeviceClusterNewType4, chType4Text[7])};
+    using T = HostDeviceClusterNewType4;
+    static constexpr uint64_t kStrings =
+        StringWords(offsetof(T, chType4Text[0]), offsetof(T, chType4Text[1]), offsetof(T, chType4Text[2]),
+                    offsetof(T, chType4Text[3]), offsetof(T, chType4Text[4]), offsetof(T, chType4Text[5]),
+                    offsetof(T, chType4Text[6]), offsetof(T, chType4Text[7]));
     // The GigE shape's six strings lie within the type-4 shape's eight.
-    static_assert(offsetof(HostDeviceClusterNewGigE, chManfacName) == kStrings[1] &&
-                  offsetof(HostDeviceClusterNewGigE, chUserDefinedName) == kStrings[6]);
+    static constexpr uint64_t kGigEStrings = StringWords(
+        offsetof(HostDeviceClusterNewGigE, chManfacName), offsetof(HostDeviceClusterNewGigE, chModelName),
+        offsetof(HostDeviceClusterNewGigE, chDeviceVersion),
+        offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo),
+        offsetof(HostDeviceClusterNewGigE, chSerialNumber), offsetof(HostDeviceClusterNewGigE, chUserDefinedName));
+    static_assert((kStrings & kGigEStrings) == kGigEStrings);
 };
 
 template <>
 struct HostElement<HostGenTLInterfaceCluster> {
     static constexpr const char* kName = "HostGenTLInterfaceCluster";
-    static constexpr std::size_t kStrings[] = {offsetof(HostGenTLInterfaceCluster, chInterfaceID),
-                                               offsetof(HostGenTLInterfaceCluster, chTLType),
-                                               offsetof(HostGenTLInterfaceCluster, chDisplayName)};
+    static constexpr uint64_t kStrings =
+        StringWords(offsetof(HostGenTLInterfaceCluster, chInterfaceID), offsetof(HostGenTLInterfaceCluster, chTLType),
+                    offsetof(HostGenTLInterfaceCluster, chDisplayName));
 };
 
 template <>
 struct HostElement<HostGenTLDeviceCluster> {
     static constexpr const char* kName = "HostGenTLDeviceCluster";
-    static constexpr std::size_t kStrings[] = {
-        offsetof(HostGenTLDeviceCluster, chDeviceText[0]), offsetof(HostGenTLDeviceCluster, chDeviceText[1]),
-        offsetof(HostGenTLDeviceCluster, chDeviceText[2]), offsetof(HostGenTLDeviceCluster, chDeviceText[3]),
-        offsetof(HostGenTLDeviceCluster, chDeviceText[4]), offsetof(HostGenTLDeviceCluster, chDeviceText[5]),
-        offsetof(HostGenTLDeviceCluster, chDeviceText[6]), offsetof(HostGenTLDeviceCluster, chDeviceText[7]),
-        offsetof(HostGenTLDeviceCluster, chDeviceText[8])};
+    using T = HostGenTLDeviceCluster;
+    static constexpr uint64_t kStrings =
+        StringWords(offsetof(T, chDeviceText[0]), offsetof(T, chDeviceText[1]), offsetof(T, chDeviceText[2]),
+                    offsetof(T, chDeviceText[3]), offsetof(T, chDeviceText[4]), offsetof(T, chDeviceText[5]),
+                    offsetof(T, chDeviceText[6]), offsetof(T, chDeviceText[7]), offsetof(T, chDeviceText[8]));
 };
 
 template <>
 struct HostElement<HostActionCmdResultCluster> {
     static constexpr const char* kName = "HostActionCmdResultCluster";
-    static constexpr std::size_t kStrings[] = {offsetof(HostActionCmdResultCluster, strDeviceAddress)};
+    static constexpr uint64_t kStrings = StringWords(offsetof(HostActionCmdResultCluster, strDeviceAddress));
 };
 
 // Where a fill finds the library's entries. A source gives the walk its
@@ -441,8 +459,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
 // what a refused growth leaves room for); returns that number, with `b` the
 // block as it now is. Out of line: it runs once per call.
 [[gnu::noinline]] inline uint64_t SizeHostArray(HostArray hArray, Measured& b, uint64_t n, std::size_t elementSize,
-                                                const std::size_t* strings, std::size_t stringCount,
-                                                const char* cluster, HostGuard& guard) noexcept {
+                                                uint64_t strings, const char* cluster, HostGuard& guard) noexcept {
     uint64_t old = 0;
     int32_t dimSize = 0;
     uint64_t holds = 0;
@@ -484,9 +501,10 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
     // Elements the array no longer holds give their strings back.
     for (uint64_t i = n; i < old; ++i) {
         unsigned char* element = elements + i * elementSize;
-        for (std::size_t k = 0; k < stringCount; ++k) {
+        for (uint64_t words = strings; words != 0; words &= words - 1) {
+            unsigned char* at = element + 8 * static_cast<std::size_t>(__builtin_ctzll(words));
             void* handle;
-            std::memcpy(&handle, element + strings[k], sizeof handle);
+            std::memcpy(&handle, at, sizeof handle);
             if (handle == nullptr) {
                 continue;
             }
@@ -495,7 +513,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
                 guard.Disposed();
             }
             handle = nullptr;
-            std::memcpy(element + strings[k], &handle, sizeof handle);
+            std::memcpy(at, &handle, sizeof handle);
         }
     }
     if (static_cast<int64_t>(n) != dimSize) {
@@ -522,7 +540,7 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
     } else if (guard.resizes()) {
         if (b.reach == Reach::Block || b.reach == Reach::NullBlock) {
             end = SizeHostArray(hArray, b, EntriesReached(entries, listed), sizeof(Element), Traits::kStrings,
-                                std::size(Traits::kStrings), Traits::kName, guard);
+                                Traits::kName, guard);
         }
     } else if (b.reach == Reach::Block) {
         end = std::min(listed, FixedRoom(b, sizeof(Element), Traits::kName, guard));

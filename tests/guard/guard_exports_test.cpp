@@ -81,7 +81,8 @@ struct ListCase {
     std::size_t slots;
     const char* parameter;
     uint32_t (*call)(HostArray array, int32_t* count);
-    void (*script)();  // queues the library's five entries
+    void (*script)();     // queues the library's five entries
+    const char* cluster;  // the element's type definition, as the guard names it
 };
 
 const DeviceInfo kCamera = brqtest::SampleRecord(vantoro::kTransportGigE);
@@ -155,28 +156,34 @@ HostGenTLInterfaceCluster gInterface{};  // null string handles: empty texts
 
 const ListCase kLists[] = {
     {"BRQ_EnumDevices", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevices(1, n, a); }, ScriptCameras},
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevices(1, n, a); }, ScriptCameras, "HostDeviceCluster"},
     {"BRQ_EnumDevicesNew", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesNew(1, n, a); }, ScriptCameras},
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesNew(1, n, a); }, ScriptCameras, "HostDeviceClusterNew"},
     {"BRQ_EnumDevicesEx", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx(1, n, a, nullptr); }, ScriptCameras},
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx(1, n, a, nullptr); }, ScriptCameras, "HostDeviceCluster"},
     {"BRQ_EnumDevicesExNew", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }, ScriptCameras},
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }, ScriptCameras,
+     "HostDeviceClusterNew"},
     {"BRQ_EnumDevicesEx2", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }, ScriptCameras},
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }, ScriptCameras,
+     "HostDeviceClusterNew"},
     {"BRQ_EnumInterfacesByGenTL", sizeof(HostGenTLInterfaceCluster), 0, 3, "hInterfaceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumInterfacesByGenTL(n, a, "producer.cti"); }, ScriptInterfaces},
+     [](HostArray a, int32_t* n) { return BRQ_EnumInterfacesByGenTL(n, a, "producer.cti"); }, ScriptInterfaces,
+     "HostGenTLInterfaceCluster"},
     {"BRQ_EnumDevicesByGenTL", sizeof(HostGenTLDeviceCluster), 0, 9, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesByGenTL(&gInterface, n, a); }, ScriptGenTLDevices},
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesByGenTL(&gInterface, n, a); }, ScriptGenTLDevices,
+     "HostGenTLDeviceCluster"},
     {"BRQ_GIGE_IssueActionCommand", sizeof(HostActionCmdResultCluster), 0, 1, "hResultList",
-     [](HostArray a, int32_t* n) { return BRQ_GIGE_IssueActionCommand(nullptr, &gCommand, n, a); }, ScriptAnswers},
+     [](HostArray a, int32_t* n) { return BRQ_GIGE_IssueActionCommand(nullptr, &gCommand, n, a); }, ScriptAnswers,
+     "HostActionCmdResultCluster"},
 };
 
-// What the guard makes of an array of three elements whose count or block
-// size lies, for every list export; the whole line is compared. The block
-// really holds three elements; where it is said to hold a few bytes more,
-// the memory manager says so.
-TEST(HostGuard, CountBeyondTheBlockFillsWhatTheBlockHolds) {
+// An array of three elements whose dimSize claims more than its block holds
+// is not an array of the export's cluster (a type definition of another
+// size, or a count that lies): nothing of it is written, for every list
+// export, and the whole line is compared. Where the block is said to hold a
+// few bytes more, the memory manager says so.
+TEST(HostGuard, ArrayOfAnotherTypeDefinitionGetsNothing) {
     struct Case {
         const char* what;
         int32_t dimSize;
@@ -185,7 +192,7 @@ TEST(HostGuard, CountBeyondTheBlockFillsWhatTheBlockHolds) {
     const Case cases[] = {
         {"count 5", 5, 0},
         {"count 5, block with 4 spare bytes", 5, 4},
-        {"count 5, block with 7 spare bytes", 5, 7},
+        {"count 4, block with one element and 7 bytes less", 4, 0},
         {"count of all ones", INT32_MAX, 0},
     };
     for (const ListCase& c : kLists) {
@@ -202,16 +209,18 @@ TEST(HostGuard, CountBeyondTheBlockFillsWhatTheBlockHolds) {
             const std::string output =
                 brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(host.array.handle(), &count), 0u); });
             EXPECT_EQ(count, 5) << "the library's full count";
-            EXPECT_EQ(host.array.dimSize(), k.dimSize) << "never written";
+            EXPECT_EQ(host.array.snapshot(), before) << "byte for byte";
             for (std::size_t i = 0; i < 3; ++i) {
-                EXPECT_NE(std::memcmp(host.array.element(i), before.data() + 8 + i * c.stride, c.stride), 0)
-                    << "element " << i << " written";
-                EXPECT_NE(host.text(i, 0).text(), std::string(64, 'X')) << "element " << i << " got its text";
+                EXPECT_EQ(host.text(i, 0).text(), std::string(64, 'X')) << "element " << i;
             }
             EXPECT_TRUE(host.intact());
-            ExpectReport(output, std::string(c.name) + " " + c.parameter + ": count " + std::to_string(k.dimSize) +
-                                     " of " + std::to_string(c.stride) + "-byte elements, the block holds " +
-                                     std::to_string(blockSize) + " bytes; 3 elements used");
+            const std::string cluster = c.cluster;
+            ExpectReport(output, std::string(c.name) + " " + c.parameter + ": dimSize " + std::to_string(k.dimSize) +
+                                     " needs a block of " +
+                                     std::to_string(8 + static_cast<uint64_t>(k.dimSize) * c.stride) + " bytes for " +
+                                     std::to_string(c.stride) + "-byte " + cluster + " elements, the block holds " +
+                                     std::to_string(blockSize) + ": the array is not of " + cluster +
+                                     " (check the type definition); no element written");
         }
     }
 }
@@ -237,23 +246,32 @@ TEST(HostGuard, NegativeBlockSizeHoldsNothing) {
 }
 
 // A block too small for its count: the count is not read, nothing is
-// written, and the host's count argument still receives the library's.
+// written, and the host's count argument still receives the library's. A
+// block of its count alone holds no element: with a count of -1 (or 0) it is
+// an empty array, and nothing is said.
 TEST(HostGuard, ArrayBlockSmallerThanItsCountIsEmpty) {
     for (const ListCase& c : kLists) {
         SCOPED_TRACE(c.name);
-        vsim::ScriptScope script;
-        c.script();
-        const hostsim::Handle handle(4, hostsim::Placement::Fenced);
-        hostsim::Block& block = *handle.block();
-        std::memset(block.data(), 0xFF, block.size());
-        int32_t count = -1;
-        const std::string output =
-            brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(static_cast<HostArray>(handle.get()), &count), 0u); });
-        EXPECT_EQ(count, 5);
-        EXPECT_EQ(std::vector<uint8_t>(block.data(), block.data() + 4), std::vector<uint8_t>(4, 0xFF));
-        EXPECT_TRUE(block.intact());
-        ExpectReport(output, std::string(c.name) + " " + c.parameter +
-                                 ": block of 4 bytes has no room for the count; no element written");
+        for (const std::size_t size : {std::size_t{3}, std::size_t{4}}) {
+            SCOPED_TRACE(std::to_string(size) + "-byte block");
+            vsim::ScriptScope script;
+            c.script();
+            const hostsim::Handle handle(size, hostsim::Placement::Fenced);
+            hostsim::Block& block = *handle.block();
+            std::memset(block.data(), 0xFF, block.size());
+            int32_t count = -1;
+            const std::string output =
+                brqtest::DebugOutputOf([&] { EXPECT_EQ(c.call(static_cast<HostArray>(handle.get()), &count), 0u); });
+            EXPECT_EQ(count, 5);
+            EXPECT_EQ(std::vector<uint8_t>(block.data(), block.data() + size), std::vector<uint8_t>(size, 0xFF));
+            EXPECT_TRUE(block.intact());
+            if (size == 3) {
+                ExpectReport(output, std::string(c.name) + " " + c.parameter +
+                                         ": block of 3 bytes has no room for the count; no element written");
+            } else {
+                EXPECT_EQ(output, "");
+            }
+        }
     }
 }
 

@@ -54,13 +54,22 @@ void ArrangeEnumeration(Scene& s) {
 }
 
 // Element 0 holds the GigE device, element 1 the type-4 device; the third
-// device is counted but finds no room.
+// device is counted but finds no room. A lying host's array claims more
+// elements than its block holds: it is of another type definition, and
+// nothing of it is written.
 std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
     if (result != s.Status(kEnumGroup)) {
         return "status " + Hex(static_cast<uint32_t>(result));
     }
     if (s.count != 3) {
         return "count " + std::to_string(s.count);
+    }
+    if (PlaysALyingHost()) {
+        const bool untouched = s.array->as<HostDeviceHeader>(0).nTLayerType == 0xA5A5A5A5u &&
+                               s.array->as<HostDeviceHeader>(1).nTLayerType == 0xA5A5A5A5u &&
+                               s.arrayStrings[5]->text() == std::string(64, 'X');
+        return Expect(untouched && s.array->dimSize() == kArrayCapacity + 1 && s.array->fenceIntact(),
+                      "an array of another type definition was written");
     }
     const auto& e0 = s.array->as<HostDeviceHeader>(0);
     const auto& e1 = s.array->as<HostDeviceHeader>(1);
@@ -74,8 +83,7 @@ std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
     if (s.arrayStrings[firstType4]->text() != Type4Text(0)) {
         return "first type-4 text of element 1";
     }
-    const int32_t dimSize = PlaysALyingHost() ? kArrayCapacity + 1 : kArrayCapacity;
-    return Expect(s.array->dimSize() == dimSize && s.array->fenceIntact(), "array block");
+    return Expect(s.array->dimSize() == kArrayCapacity && s.array->fenceIntact(), "array block");
 }
 
 // ------------------------------------------------------- one-cluster exports

@@ -163,16 +163,17 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
              std::to_string(8 + 2 * BRQ_DEVICE_CLUSTER_STRIDE) +
              " B, dimSize 2 x 136 B) -> 0x00000000 success; count 1, filled 1, did not fit 6",
          ""},
-        {"enumeration, the guard cuts",
+        {"enumeration, an array of another type definition",
          [&] {
              vsim::Push(ListReply(0, 3, {&gige, &gige, &gige}));
              BRQ_EnumDevicesEx(0x1, &count, lying.array.handle(), nullptr);
          },
          "Brisquel trace: BRQ_EnumDevicesEx(nTLayerMask 0x1, pEnumParam null, pnDeviceNum set, hDeviceList block " +
              std::to_string(8 + 2 * BRQ_DEVICE_CLUSTER_STRIDE) +
-             " B, dimSize 3 x 136 B) -> 0x00000000 success; count 3, filled 2, did not fit 0, guard changed 1",
-         "Brisquel host guard: BRQ_EnumDevicesEx hDeviceList: count 3 of 136-byte elements, the block holds 280 bytes; "
-         "2 elements used\n"},
+             " B, dimSize 3 x 136 B) -> 0x00000000 success; count 3, filled 0, did not fit 0, guard changed 1",
+         "Brisquel host guard: BRQ_EnumDevicesEx hDeviceList: dimSize 3 needs a block of 416 bytes for 136-byte "
+         "HostDeviceCluster elements, the block holds 280: the array is not of HostDeviceCluster (check the type "
+         "definition); no element written\n"},
         {"enumeration, empty array",
          [&] {
              vsim::Push(ListReply(0, 1, {&gige}));

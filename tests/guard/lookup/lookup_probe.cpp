@@ -1,11 +1,14 @@
 // Which memory manager the library obeys. Usage: lookup_probe EXPECTED
 // [MODULE...]: loads each stand-in module (from the folder "lookup" beside
 // this program) before the library's first call, then enumerates five
-// devices into an array of five elements with the library and exits 0 when
-// it filled EXPECTED of them. The library looks the memory manager up once
-// per process, so every order to try is a process of its own. This program
-// may itself offer DSGetHandleSize (host_sim's); its array block is then
-// reported to hold four elements.
+// devices into arrays whose dimSize says 1 to 5 elements, and exits 0 when
+// the most it filled is EXPECTED: the library writes no element into an
+// array whose block, as the memory manager answers, holds fewer than
+// dimSize elements, so the largest dimSize filled is the number the
+// manager it asked answers for. The library looks the memory manager up
+// once per process, so every order to try is a process of its own. This
+// program may itself offer DSGetHandleSize (host_sim's); its array blocks
+// are then reported to hold four elements.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,21 +67,29 @@ int main(int argc, char** argv) {
         }
     }
     constexpr std::size_t kElements = 5;
-    hostsim::Array array(kElements, BRQ_DEVICE_CLUSTER_STRIDE, 0);
-    array.block().ReportSize(8 + 4 * BRQ_DEVICE_CLUSTER_STRIDE);
     const vantoro::DeviceInfo camera = brqtest::SampleRecord(vantoro::kTransportGigE);
-    vsim::BeginScript();
-    vsim::Reply reply;
-    reply.SetList(kElements, std::vector<const void*>(kElements, &camera));
-    vsim::Push(reply);
+    uint32_t status = 0;
     int32_t count = -1;
-    const uint32_t status = BRQ_EnumDevicesNew(1, &count, array.handle());
-    vsim::EndScript();
     long filled = 0;
-    for (std::size_t i = 0; i < kElements; ++i) {
-        filled += array.as<HostDeviceHeader>(i).nTLayerType == vantoro::kTransportGigE ? 1 : 0;
+    for (int32_t dimSize = 1; dimSize <= static_cast<int32_t>(kElements) && status == 0; ++dimSize) {
+        hostsim::Array array(kElements, BRQ_DEVICE_CLUSTER_STRIDE, 0);
+        array.ClaimDimSize(dimSize);
+        array.block().ReportSize(8 + 4 * BRQ_DEVICE_CLUSTER_STRIDE);
+        vsim::BeginScript();
+        vsim::Reply reply;
+        reply.SetList(kElements, std::vector<const void*>(kElements, &camera));
+        vsim::Push(reply);
+        status = BRQ_EnumDevicesNew(1, &count, array.handle());
+        vsim::EndScript();
+        long written = 0;
+        for (std::size_t i = 0; i < kElements; ++i) {
+            written += array.as<HostDeviceHeader>(i).nTLayerType == vantoro::kTransportGigE ? 1 : 0;
+        }
+        if (written == dimSize) {
+            filled = written;
+        }
     }
-    std::printf("status 0x%08X, count %d, %ld elements filled, expected %ld\n", static_cast<unsigned>(status),
+    std::printf("status 0x%08X, count %d, at most %ld elements filled, expected %ld\n", static_cast<unsigned>(status),
                 static_cast<int>(count), filled, expected);
     return status == 0 && count == static_cast<int32_t>(kElements) && filled == expected ? 0 : 1;
 }
