@@ -19,7 +19,6 @@ foreach(row "|enum_new|0|3|0 0|1 0" "|enum_new|1|1|0 0|1 0"
     set(list ${section} enumerations ${k})
     foreach(capacity 2 0)
         brq_run(r --json --capacity ${capacity} enum ${layout})
-        brq_expect("exit status, capacity ${capacity} ${layout}" "${r_RC}" 0)
         brq_json(count "${r_OUT}" ${list} count)
         brq_expect("${list} count with capacity ${capacity}" "${count}" ${found})
         string(JSON shown LENGTH "${r_OUT}" ${list} devices)
@@ -28,6 +27,20 @@ foreach(row "|enum_new|0|3|0 0|1 0" "|enum_new|1|1|0 0|1 0"
             set(want ${capacity})
         endif()
         brq_expect("${list} devices written with capacity ${capacity}" "${shown}" ${want})
+        # Devices left out make the run incomplete, never OK.
+        if(want LESS found)
+            brq_expect("exit status, capacity ${capacity} ${layout}" "${r_RC}" 4)
+            brq_json(ok "${r_OUT}" ok)
+            brq_expect("ok with devices left out, capacity ${capacity} ${layout}" "${ok}" OFF)
+            set(noun devices)
+            if(found EQUAL 1)
+                set(noun device)
+            endif()
+            string(FIND "${r_OUT}" "): ${want} of ${found} ${noun} written" at)
+            if(at EQUAL -1 OR NOT r_OUT MATCHES "\"incomplete\": \\[")
+                message(SEND_ERROR "capacity ${capacity} ${layout}: no ${want} of ${found} in \"incomplete\":\n${r_OUT}")
+            endif()
+        endif()
     endforeach()
 
     # Ten bytes take "CVG12A0001" and "line-1-top" exactly, not "CV-G12-1200M".
@@ -47,22 +60,67 @@ foreach(row "|enum_new|0|3|0 0|1 0" "|enum_new|1|1|0 0|1 0"
     brq_expect("type-4 serial in 10 bytes ${layout}" "${type}" NULL)
 endforeach()
 
+# The closing line says OK only when every call succeeded and every output
+# came back whole; otherwise it names each output cut or left out, and the
+# exit status says which: 4 for a cut alone, 1 when a call failed as well.
+# exit status | closing line (a "." for each ";") | arguments
+set(cases
+    "4|^INCOMPLETE: every call succeeded, but BRQ_EnumDevicesNew\\(mask 0x1\\): 2 of 3 devices written$|--capacity,2,enum"
+    "0|^OK: every call succeeded$|--capacity,1,enum,--mask,0x4"
+    "4|^INCOMPLETE: every call succeeded, but BRQ_EnumDevices\\(mask 0x5\\): 0 of 4 devices written$|--capacity,0,enum,--classic"
+    "4|^INCOMPLETE: [^\n]*BRQ_EnumInterfacesByGenTL: 1 of 2 interfaces written. BRQ_EnumDevicesByGenTL\\(interface 0\\): 1 of 2 devices written$|--capacity,1,gentl,producer.cti"
+    "4|^INCOMPLETE: every call succeeded, but BRQ_GIGE_IssueActionCommand: 2 of 3 answers written$|--capacity,2,action"
+    "4|^INCOMPLETE: every call succeeded, but BRQ_EnumDevicesNew\\(mask 0x1\\): [1-9][0-9]* texts did not fit$|--string-length,10,enum,--mask,0x1"
+    "4|. BRQ_GetStringValue\\(DeviceModelName\\): 1 text did not fit$|--string-length,4,get,DeviceModelName"
+    "1|^FAILED: [^\n]*BRQ_EnumDevicesNew\\(mask 0x1\\): 0 of 3 devices written \\(2 calls\\). |--capacity,0,demo,--out,demo"
+    "1|^FAILED: 1 call\\(s\\) or check\\(s\\) failed. not whole either: BRQ_EnumDevicesNew\\(mask 0x1\\): 1 of 3 devices written$|--capacity,1,get,NoSuchValue")
+foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 want_rc)
+    list(GET parts 1 pattern)
+    list(GET parts 2 args)
+    string(REPLACE "," ";" args "${args}")
+    brq_run(r ${args})
+    brq_expect("exit status of brq ${args} (stderr: ${r_ERR})" "${r_RC}" "${want_rc}")
+    string(REGEX MATCH "[^\n]*\n$" closing "${r_OUT}")
+    string(STRIP "${closing}" closing)
+    if(NOT closing MATCHES "${pattern}")
+        message(SEND_ERROR "brq ${args}: the closing line '${closing}' does not match '${pattern}'")
+    endif()
+    brq_run(j --json ${args})
+    brq_json(exit "${j_OUT}" exit)
+    brq_expect("exit in the JSON of brq --json ${args}" "${exit}" "${want_rc}")
+    brq_json(summary "${j_OUT}" summary)
+    brq_expect("summary in the JSON of brq --json ${args}" "${summary}" "${closing}")
+endforeach()
+
 brq_run(r --string-length 10 enum)
 string(FIND "${r_OUT}" "(did not fit)" at)
 if(at EQUAL -1)
     message(SEND_ERROR "the text report does not show a string that did not fit:\n${r_OUT}")
 endif()
 
-# A string of no bytes holds no text: every one shows as not fitting, in
-# both layouts, none as an empty text.
-foreach(layout "" "--classic")
-    brq_run(r --string-length 0 enum ${layout})
+# An empty text shows as "", also in a string of 0 bytes, where it looks
+# just like a text that did not fit: the report shows what the host holds,
+# never "(did not fit)" there, and the closing line says that it cannot
+# tell the two apart. The GenTL producer has empty texts of its own.
+foreach(args "enum" "enum,--classic" "gentl,producer.cti")
+    string(REPLACE "," ";" args "${args}")
+    brq_run(r --string-length 0 ${args})
     string(FIND "${r_OUT}" "(did not fit)" at)
     string(FIND "${r_OUT}" "\"\"" empty)
-    if(at EQUAL -1 OR NOT empty EQUAL -1)
-        message(SEND_ERROR "brq --string-length 0 enum ${layout} does not show (did not fit) alone:\n${r_OUT}")
+    if(NOT at EQUAL -1 OR empty EQUAL -1 OR NOT r_OUT MATCHES "texts in strings of 0 bytes: empty, or did not fit[^\n]*\n$")
+        message(SEND_ERROR "brq --string-length 0 ${args} does not show \"\" alone and say so:\n${r_OUT}")
+    endif()
+    brq_run(r --json --string-length 0 ${args})
+    if(r_OUT MATCHES "\"(vendor|model|serial|user_name|version|interface_id|tl_type|display_name)\": null|\n *null,?\n")
+        message(SEND_ERROR "brq --json --string-length 0 ${args} reads a text as null:\n${r_OUT}")
     endif()
 endforeach()
+brq_run(r --json gentl producer.cti)
+brq_json(text "${r_OUT}" gentl interfaces 0 devices 0 texts 7)
+brq_expect("an empty GenTL device text (exit ${r_RC})" "${text}" "")
+brq_expect("exit status of brq gentl with empty texts" "${r_RC}" 0)
 
 # The union element is an experiment of its own, named as no VI's.
 brq_run(r --json enum --union-element)
@@ -84,9 +142,10 @@ brq_expect("devices on interface 0 with capacity 1" "${count}" 2)
 string(JSON shown LENGTH "${r_OUT}" gentl interfaces 0 devices)
 brq_expect("devices written on interface 0 with capacity 1" "${shown}" 1)
 
-# An array of no elements goes as a null handle, as LabVIEW passes an empty
-# array: the library still reports its count, in JSON and in the call's
-# line. (The demo's report checks the default of 256.)
+# An array of no elements goes as LabVIEW passes an empty array: a handle
+# whose block holds a dimSize of 0; the library still reports its count, in
+# JSON and in the call's line, and the closing line says none was written.
+# (The demo's report checks the default of 256.)
 # arguments | where the count is | count | what the line counts
 foreach(row "enum|enum_new enumerations 0|3|found" "enum,--classic|enum_classic enumerations 0|4|found"
         "gentl,producer.cti|gentl|2|found" "action|action|3|answer(s)")
@@ -98,17 +157,23 @@ foreach(row "enum|enum_new enumerations 0|3|found" "enum,--classic|enum_classic 
     string(REPLACE "," ";" args "${args}")
     string(REPLACE " " ";" where "${where}")
     brq_run(r --json --capacity 0 ${args})
-    brq_expect("exit status of brq --capacity 0 ${args} (stderr: ${r_ERR})" "${r_RC}" 0)
+    brq_expect("exit status of brq --capacity 0 ${args} (stderr: ${r_ERR})" "${r_RC}" 4)
     brq_json(count "${r_OUT}" ${where} count)
-    brq_expect("count into a null array, ${args}" "${count}" ${want})
+    brq_expect("count into an empty array, ${args}" "${count}" ${want})
     brq_json(capacity "${r_OUT}" ${where} capacity)
-    brq_expect("capacity of a null array, ${args}" "${capacity}" 0)
+    brq_expect("capacity of an empty array, ${args}" "${capacity}" 0)
     brq_run(r --capacity 0 ${args})
-    string(FIND "${r_OUT}" "0x00000000  ${want} ${counted}, host array empty (a null handle)\n" at)
+    string(FIND "${r_OUT}" "0x00000000  ${want} ${counted}, host array empty (dimSize 0)\n" at)
     if(at EQUAL -1)
-        message(SEND_ERROR "brq --capacity 0 ${args} does not show the count with a null array:\n${r_OUT}")
+        message(SEND_ERROR "brq --capacity 0 ${args} does not show the count with an empty array:\n${r_OUT}")
     endif()
 endforeach()
+# The library itself sees the handle and its block of 8 bytes, not a null handle.
+brq_run(r --json --trace --capacity 0 enum --mask 0x1)
+brq_json(trace "${r_OUT}" enum_new calls 0 trace)
+if(NOT trace MATCHES "hDeviceList block 8 B, dimSize 0 x [0-9]+ B\\) -> 0x00000000 success; count 3, filled 0")
+    message(SEND_ERROR "brq --capacity 0: the library's trace shows no empty array: '${trace}'")
+endif()
 
 # "192.168.1.11" takes twelve bytes.
 brq_run(r --json --string-length 11 action)

@@ -60,7 +60,9 @@ if(WINDOWS)
         TIMEOUT 120)
     string(REPLACE "\r" "" err "${err}")
     brq_expect("exit status of brq.exe without Vantoro.dll" "${rc}" 3)
-    set(reason "it needs Vantoro.dll, which is neither beside it nor on the DLL search path \\(put Vantoro.dll in [^\n]*[\\/]unpacked[\\/]\\)")
+    # The advice for brq and the advice for LabVIEW, each named: LabVIEW
+    # does not look beside Brisquel.dll.
+    set(reason "it needs Vantoro.dll, which is neither beside it nor on the DLL search path \\(for brq: put Vantoro.dll in [^\n]*[\\/]unpacked[\\/], beside Brisquel.dll. for LabVIEW: put it beside LabVIEW.exe or the built application's .exe, or in a folder on PATH\\)")
     if(NOT err MATCHES "^brq: cannot load the Brisquel library [^\n]*[\\/]unpacked[\\/]Brisquel.dll: ${reason}\n$")
         message(SEND_ERROR "brq.exe without Vantoro.dll: stderr '${err}'")
     endif()

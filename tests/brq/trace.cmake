@@ -85,6 +85,18 @@ if(NOT r_OUT MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\([^\n]*; count 3, fill
     message(SEND_ERROR "brq --trace enum --string-length 10 does not count the texts that did not fit:\n${r_OUT}")
 endif()
 
+# brq info passes the element the enumeration filled, as a VI wires it on:
+# the library receives the device's own texts, none too long for its field.
+foreach(layout "" "--classic")
+    brq_run(r --trace info ${layout})
+    brq_expect("exit status of brq --trace info ${layout} (stderr: ${r_ERR})" "${r_RC}" 0)
+    string(REGEX MATCH "Brisquel trace: BRQ_GetDeviceInfo(New)?\\([^\n]*" line "${r_OUT}")
+    if(NOT line MATCHES "^[^\n]*pDeviceCluster type 1 \"Corvane Imaging\" \"CV-G12-1200M\" [^\n]*\"CVG12A0001\"[^\n]* -> 0x00000000 success; written back; thread"
+       OR line MATCHES "too long")
+        message(SEND_ERROR "brq --trace info ${layout}: the library got no enumerated element: '${line}'")
+    endif()
+endforeach()
+
 # Without --trace, nothing anywhere, in text or JSON.
 foreach(args "enum" "--json;enum" "--json;demo;--out;demo")
     brq_run(r ${args})
@@ -125,5 +137,45 @@ if(NOT WINDOWS)
     brq_expect("exit status of brq --trace enum without a temporary folder" "${r_RC}" 2)
     if(NOT r_ERR MATCHES "^brq: --trace: cannot make a temporary file" OR r_OUT MATCHES "BRQ_")
         message(SEND_ERROR "brq --trace enum without a temporary folder:\nstdout '${r_OUT}'\nstderr '${r_ERR}'")
+    endif()
+endif()
+
+if(WINDOWS)
+    # On Windows the temporary file goes to the folder GetTempPathA names,
+    # from TMP; Wine sets TMP from its registry, so the command prompt sets
+    # it for brq, in a folder of the test's. The file is gone after a run
+    # that ends normally and after one that stops on an error.
+    file(REMOVE_RECURSE "${WORK}/win-tmp")
+    file(MAKE_DIRECTORY "${WORK}/win-tmp")
+    file(REAL_PATH "${WORK}/win-tmp" folder)
+    file(REAL_PATH "${BRQ}" brq_path)
+    string(REPLACE "/" "\\" folder "Z:${folder}")
+    string(REPLACE "/" "\\" brq_path "Z:${brq_path}")
+    foreach(args "--trace enum" "--trace info --device 9")
+        execute_process(
+            COMMAND ${EMULATOR} cmd /c "set TMP=${folder}&& set TEMP=${folder}&& ${brq_path} ${args}"
+            WORKING_DIRECTORY "${WORK}"
+            OUTPUT_VARIABLE out
+            ERROR_VARIABLE err
+            RESULT_VARIABLE rc
+            TIMEOUT 120)
+        if(NOT out MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\(")
+            message(SEND_ERROR "brq ${args} with TMP set: no trace lines (exit ${rc}):\n${out}\n${err}")
+        endif()
+        file(GLOB left "${WORK}/win-tmp/*")
+        if(left)
+            message(SEND_ERROR "brq ${args} left its trace file behind: ${left}")
+        endif()
+    endforeach()
+    # And the file was made there: a folder that does not exist stops --trace.
+    execute_process(
+        COMMAND ${EMULATOR} cmd /c "set TMP=${folder}\\missing&& set TEMP=${folder}\\missing&& ${brq_path} --trace enum"
+        WORKING_DIRECTORY "${WORK}"
+        OUTPUT_VARIABLE out
+        ERROR_VARIABLE err
+        RESULT_VARIABLE rc
+        TIMEOUT 120)
+    if(NOT err MATCHES "brq: --trace: cannot make a temporary file")
+        message(SEND_ERROR "brq --trace enum with a missing TMP folder (exit ${rc}):\n${out}\n${err}")
     endif()
 endif()

@@ -36,8 +36,12 @@ struct DeviceChoice {
 
 // A call's count against the host's array, for the call's line in the report.
 std::string CountDetail(int32_t found, uint64_t capacity, const char* counted = "found");
-// Says in the report when the library reported more than the array holds.
-void NoteShortArray(Report& report, int32_t found, uint64_t capacity);
+// Says in the report, and in its closing line, when the library reported
+// more of `thing` ("device") than the array holds.
+void NoteShortArray(Report& report, const std::string& call, int32_t found, uint64_t capacity, const char* thing);
+// Names for the closing line the texts that the reads of `call`'s strings
+// since the last take found not written, or could not tell.
+void NoteTexts(Report& report, const std::string& call, HostStrings& strings);
 
 // Enumerates into host arrays as a VI does and prints the devices as tables.
 void EnumCommand(Session& session, uint32_t mask, bool classic, bool unionElement = false);

@@ -316,8 +316,9 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
     for (DeviceArray<Layout>& list : lists.lists()) {
         const uint32_t status = Layout::Enumerate(s.library, list.mask, &list.found, list.array.handle());
         list.first = next;
-        s.report.Call(std::string(Layout::kEnum) + "(" + MaskText(list.mask) + ") into " + ElementName(list.shape),
-                      status, CountDetail(list.found, list.array.capacity()));
+        const std::string call = std::string(Layout::kEnum) + "(" + MaskText(list.mask) + ")";
+        s.report.Call(call + " into " + ElementName(list.shape), status,
+                      CountDetail(list.found, list.array.capacity()));
         Json one = {{"mask", list.mask},
                     {"element", ElementName(list.shape)},
                     {"buildable_in_labview", list.shape != Shape::NewUnion},
@@ -340,7 +341,8 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
         if (table && !rows.empty()) {
             s.report.Table(kDeviceColumns, rows);
         }
-        NoteShortArray(s.report, list.found, list.array.capacity());
+        NoteShortArray(s.report, call, list.found, list.array.capacity(), "device");
+        NoteTexts(s.report, call, list.strings);
         next += list.filled();
         reported += std::max<int32_t>(list.found, 0);
     }
@@ -411,17 +413,18 @@ BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
     if (!Open(s, choice, lists, handle, where)) {
         return nullptr;
     }
-    const DeviceArray<Layout>& list = *where.first;
-    auto& element = where.first->array[where.second];
-    // A fresh cluster of the same type definition for the answer, so that
-    // what comes back is the library's, not what the enumeration left.
-    DeviceArray<Layout> fresh(list.mask, list.shape, s.sizes, 1);
-    fresh.array[0].stHeader = element.stHeader;
-    const uint32_t status = Layout::Info(s.library, handle, &fresh.array[0]);
+    DeviceArray<Layout>& list = *where.first;
+    auto& element = list.array[where.second];
+    // The element as the enumeration filled it, as a VI wires it on: its
+    // strings hold the device's texts, which the answer writes again.
+    const uint32_t status = Layout::Info(s.library, handle, &element);
     s.report.Call(Layout::kInfo, status);
-    const DeviceView v = View(fresh.array[0], fresh.shape, fresh.strings);
-    s.report.Current()["device"] = ToJson(v, choice.index, 0);
-    s.report.Table(kDeviceColumns, {ToRow(v, choice.index)});
+    if (status == 0) {
+        const DeviceView v = View(element, list.shape, list.strings);
+        NoteTexts(s.report, Layout::kInfo, list.strings);
+        s.report.Current()["device"] = ToJson(v, choice.index, where.second);
+        s.report.Table(kDeviceColumns, {ToRow(v, choice.index)});
+    }
 
     if (element.stHeader.nTLayerType == kGigE) {
         uint32_t multicast = 0;

@@ -31,7 +31,8 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
     }
     int32_t found = 0;
     const uint32_t status = BRQ_EXPORT(s.library, BRQ_EnumDevicesByGenTL)(&itf, &found, devices.handle());
-    s.report.Call("BRQ_EnumDevicesByGenTL(" + label + ")", status, CountDetail(found, devices.capacity()));
+    const std::string call = "BRQ_EnumDevicesByGenTL(" + label + ")";
+    s.report.Call(call, status, CountDetail(found, devices.capacity()));
     Json part = {{"count", found}, {"capacity", devices.capacity()}, {"devices", Json::array()}};
 
     std::vector<std::vector<std::string>> rows;
@@ -53,7 +54,8 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
         // The texts have no meaning of Brisquel's; they are shown by position.
         s.report.Table({"#", "text 1", "text 2", "text 3", "text 4", "CTI"}, rows);
     }
-    NoteShortArray(s.report, found, devices.capacity());
+    NoteShortArray(s.report, call, found, devices.capacity(), "device");
+    NoteTexts(s.report, call, strings);
 
     for (uint64_t i = 0; i < Filled(found, devices.capacity()); ++i) {
         BRQ_DeviceHandle handle = nullptr;
@@ -69,15 +71,28 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
 
 std::string CountDetail(int32_t found, uint64_t capacity, const char* counted) {
     return std::to_string(found) + " " + counted + ", " +
-           (capacity == 0 ? std::string("host array empty (a null handle)")
+           (capacity == 0 ? std::string("host array empty (dimSize 0)")
                           : "host array holds " + std::to_string(capacity));
 }
 
-void NoteShortArray(Report& report, int32_t found, uint64_t capacity) {
+void NoteShortArray(Report& report, const std::string& call, int32_t found, uint64_t capacity, const char* thing) {
     if (found > 0 && static_cast<uint64_t>(found) > capacity) {
         report.Line(capacity == 0 ? "the host array is empty: none of the " + std::to_string(found) + " was written"
                                   : "the host array holds " + std::to_string(capacity) + " of " +
                                         std::to_string(found) + ": the others were not written");
+        report.Incomplete(call + ": " + std::to_string(capacity) + " of " + std::to_string(found) + " " + thing +
+                          (found == 1 ? "" : "s") + " written");
+    }
+}
+
+void NoteTexts(Report& report, const std::string& call, HostStrings& strings) {
+    const TextCount count = strings.Take();
+    auto texts = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " text" : " texts"); };
+    if (count.notWritten != 0) {
+        report.Incomplete(call + ": " + texts(count.notWritten) + " did not fit");
+    }
+    if (count.zeroBytes != 0) {
+        report.Incomplete(call + ": " + texts(count.zeroBytes) + " in strings of 0 bytes: empty, or did not fit");
     }
 }
 
@@ -118,7 +133,8 @@ void GenTLCommand(Session& session, const std::string& producer) {
     if (!rows.empty()) {
         report.Table({"#", "interface ID", "TL type", "display name", "CTI"}, rows);
     }
-    NoteShortArray(report, found, interfaces.capacity());
+    NoteShortArray(report, "BRQ_EnumInterfacesByGenTL", found, interfaces.capacity(), "interface");
+    NoteTexts(report, "BRQ_EnumInterfacesByGenTL", strings);
     // The element as the enumeration filled it is what the device
     // enumeration takes, as a host would wire it on.
     for (uint64_t i = 0; i < filled; ++i) {
@@ -164,7 +180,8 @@ void ActionCommand(Session& session, const ActionOptions& options) {
     if (!rows.empty()) {
         report.Table({"#", "device address", "device's status"}, rows);
     }
-    NoteShortArray(report, found, results.capacity());
+    NoteShortArray(report, "BRQ_GIGE_IssueActionCommand", found, results.capacity(), "answer");
+    NoteTexts(report, "BRQ_GIGE_IssueActionCommand", strings);
 }
 
 void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<std::string>& keys) {
@@ -178,7 +195,14 @@ void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<s
         const uint32_t status = BRQ_EXPORT(session.library, BRQ_GetStringValue)(handle, key.c_str(), &value);
         const Text text = strings.Read(value.chValue);
         values.push_back({{"key", key}, {"status", Hex(status)}, {"value", JsonText(text)}});
-        report.Call("BRQ_GetStringValue(" + key + ")", status, "= " + Cell(text));
+        const std::string call = "BRQ_GetStringValue(" + key + ")";
+        // A failed call writes no value: its string is not a text that did not fit.
+        report.Call(call, status, status == 0 ? "= " + Cell(text) : "no value written");
+        if (status == 0) {
+            NoteTexts(report, call, strings);
+        } else {
+            strings.Take();
+        }
     }
     part["values"] = values;
 }

@@ -102,9 +102,13 @@ std::string ImportFault(HMODULE image, const std::string& path) {
         if (dependency == nullptr) {
             const DWORD error = GetLastError();
             if (!isBeside && (error == ERROR_MOD_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)) {
+                // brq finds it beside Brisquel; LabVIEW does not look there (the
+                // guide's "Where the camera library must be").
                 reason = "it needs " + import.library +
-                         ", which is neither beside it nor on the DLL search path (put " + import.library + " in " +
-                         folder + ")";
+                         ", which is neither beside it nor on the DLL search path (for brq: put " + import.library +
+                         " in " + folder + ", beside " + path.substr(folder.size()) +
+                         "; for LabVIEW: put it beside LabVIEW.exe or the built application's .exe, or in a "
+                         "folder on PATH)";
             } else {
                 reason = "it needs " + import.library +
                          ", which cannot be loaded: " + SystemMessage(error, isBeside ? beside : import.library);

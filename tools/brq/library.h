@@ -23,6 +23,7 @@ private:
 inline constexpr int kExitCallFailed = 1;  // an export returned a failure status
 inline constexpr int kExitUsage = 2;       // bad arguments
 inline constexpr int kExitLibrary = 3;     // library missing, not loadable, or an export missing
+inline constexpr int kExitIncomplete = 4;  // every call succeeded, but an output was cut or left out
 
 class Library {
 public:

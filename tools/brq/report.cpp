@@ -115,7 +115,37 @@ void Report::Fail(const std::string& what) {
     }
 }
 
-int Report::exitCode() const { return failures_ == 0 ? 0 : kExitCallFailed; }
+void Report::Incomplete(const std::string& what) {
+    for (auto& [known, times] : incomplete_) {
+        if (known == what) {
+            ++times;
+            return;
+        }
+    }
+    incomplete_.emplace_back(what, 1);
+}
+
+std::vector<std::string> Report::incomplete() const {
+    std::vector<std::string> items;
+    for (const auto& [what, times] : incomplete_) {
+        items.push_back(times == 1 ? what : what + " (" + std::to_string(times) + " calls)");
+    }
+    return items;
+}
+
+int Report::exitCode() const { return failures_ != 0 ? kExitCallFailed : !incomplete_.empty() ? kExitIncomplete : 0; }
+
+std::string Report::ClosingLine() const {
+    std::string cut;
+    for (const std::string& what : incomplete()) {
+        cut += (cut.empty() ? "" : "; ") + what;
+    }
+    if (failures_ != 0) {
+        const std::string line = "FAILED: " + std::to_string(failures_) + " call(s) or check(s) failed";
+        return cut.empty() ? line : line + "; not whole either: " + cut;
+    }
+    return cut.empty() ? "OK: every call succeeded" : "INCOMPLETE: every call succeeded, but " + cut;
+}
 
 void Report::Finish(const Json& header) {
     if (json_) {
@@ -124,16 +154,14 @@ void Report::Finish(const Json& header) {
             out[key] = value;
         }
         out["failures"] = failures_;
-        out["ok"] = failures_ == 0;
+        out["incomplete"] = incomplete();
+        out["ok"] = exitCode() == 0;
+        out["summary"] = ClosingLine();
         out["exit"] = exitCode();
         std::printf("%s\n", out.dump(2).c_str());
         return;
     }
-    if (failures_ == 0) {
-        std::printf("\nOK: every call succeeded\n");
-    } else {
-        std::printf("\nFAILED: %d call(s) or check(s) failed\n", failures_);
-    }
+    std::printf("\n%s\n", ClosingLine().c_str());
 }
 
 void Report::FinishWithError(const Json& header, const std::string& error, int exit) {
@@ -145,6 +173,7 @@ void Report::FinishWithError(const Json& header, const std::string& error, int e
         out[key] = value;
     }
     out["failures"] = failures_;
+    out["incomplete"] = incomplete();
     out["ok"] = false;
     out["error"] = error;
     out["exit"] = exit;

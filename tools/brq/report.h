@@ -58,11 +58,19 @@ public:
 
     // Marks the run failed without a status, for a check brq makes itself.
     void Fail(const std::string& what);
+    // Records an output that came back cut or was left out ("BRQ_EnumDevicesNew
+    // (mask 0x1): 2 of 3 devices written"), for the closing line: a run
+    // with one is not OK, even when every call succeeded. The same output
+    // cut again (the enumeration before a device is opened) is one entry.
+    void Incomplete(const std::string& what);
 
     int failures() const { return failures_; }
-    // The exit status the calls and checks so far give.
+    // What Incomplete recorded, in order.
+    std::vector<std::string> incomplete() const;
+    // The exit status the calls and checks so far give: a failure before
+    // an output cut.
     int exitCode() const;
-    // Prints the JSON document (with `header` in front) or the text summary.
+    // Prints the JSON document (with `header` in front) or the closing line.
     void Finish(const Json& header);
     // Ends a run that stopped on an error with exit status `exit`: in JSON
     // the document so far, with "error" and "exit"; in text nothing more
@@ -73,11 +81,14 @@ private:
     // Records `entry` in the current part and prints `row` (text mode),
     // each with the trace lines the call left.
     void Record(Json entry, const std::string& row);
+    // "OK: ...", "INCOMPLETE: ..." or "FAILED: ...", saying what was cut.
+    std::string ClosingLine() const;
 
     bool json_;
     TraceCapture* trace_ = nullptr;
     std::deque<std::pair<std::string, Json>> sections_;  // a deque keeps each part in place
     int failures_ = 0;
+    std::vector<std::pair<std::string, int>> incomplete_;  // each output once, with how many calls cut it
 };
 
 }  // namespace brq
