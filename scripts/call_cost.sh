@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions the adapter itself executes per call of a few exports,
 # counted by callgrind in the steady state. Builds call_cost and
-# call_cost_guarded (the same program as a host with a memory manager) with
+# call_cost_guarded and call_cost_resizing (the same program as a host whose
+# memory manager answers sizes alone, and as one that resizes) with
 # the Linux preset, then runs each case with N and with 2N calls:
 #
 #   per call = ((export, 2N) - (export, N) - ((library, 2N) - (library, N))) / N
@@ -13,7 +14,8 @@
 # split from the function it belongs to. The difference of two runs leaves
 # out setup, lazy binding and every other first-call cost. The enumeration
 # is divided further by its 256 devices. The memory manager's share
-# (DSGetHandleSize, counted the same way) is part of the adapter's figure
+# (DSGetHandleSize, and DSCheckHandle where the host resizes, counted the
+# same way) is part of the adapter's figure
 # and shown beside it.
 #
 #   scripts/call_cost.sh          # N = 200
@@ -31,7 +33,7 @@ fi
 if [ ! -f build/linux/CMakeCache.txt ]; then
     cmake --preset linux >/dev/null
 fi
-cmake --build --preset linux --target call_cost call_cost_guarded >/dev/null
+cmake --build --preset linux --target call_cost call_cost_guarded call_cost_resizing >/dev/null
 bin=build/linux/bin
 
 # case, export, the library function(s) it calls, units the cost divides into
@@ -72,10 +74,11 @@ per_call() {  # instructions, units
 
 echo "Instructions per call (enum: per device of 256), steady state over $calls more calls"
 row() { printf '%-7s %-15s %-23s %7s %8s %8s %16s\n' "$@"; }
-row case "memory manager" export whole library adapter "DSGetHandleSize"
-for program in call_cost call_cost_guarded; do
+row case "memory manager" export whole library adapter "memory manager"
+for program in call_cost call_cost_guarded call_cost_resizing; do
     manager=none
-    [ "$program" = call_cost_guarded ] && manager=host_sim
+    [ "$program" = call_cost_guarded ] && manager=size-only
+    [ "$program" = call_cost_resizing ] && manager=resizing
     for entry in "${cases[@]}"; do
         read -r name export libraries units <<<"$entry"
         total="$(steady "$program" "$name" "$export")"
@@ -95,6 +98,9 @@ for program in call_cost call_cost_guarded; do
         manager_share=-
         if [ "$manager" != none ]; then
             manager_share="$(steady "$program" "$name" DSGetHandleSize)"
+            if [ "$manager" = resizing ]; then
+                manager_share=$((manager_share + $(steady "$program" "$name" DSCheckHandle)))
+            fi
             manager_share="$(per_call "$manager_share" "$units")"
         fi
         row "$name" "$manager" "$export" \
