@@ -399,6 +399,10 @@ bool Refused() {
     return true;
 }
 
+// More than any host memory could hold: refused, before a size near the
+// top of size_t wraps the arithmetic of a block's allocation.
+constexpr std::size_t kLargestBlock = std::size_t{1} << 40;
+
 Block* NewBlock(std::size_t size, Placement placement) {
     auto* block = new Block(size, placement);
     std::memset(block->data(), kUnsetByte, size);
@@ -464,6 +468,9 @@ int32_t SetHandleSize(void* handle, std::size_t size) {
     if (Refused()) {
         return kFullErr;
     }
+    if (size > kLargestBlock) {
+        return kFullErr;
+    }
     const Block* old = BlockOf(slot);
     Block* fresh = nullptr;
     try {
@@ -485,7 +492,7 @@ int32_t SetHandleSize(void* handle, std::size_t size) {
 }
 
 void* NewHandle(std::size_t size) {
-    if (Refused()) {
+    if (Refused() || size > kLargestBlock) {
         return nullptr;
     }
     Block* block = nullptr;
