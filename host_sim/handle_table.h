@@ -4,7 +4,7 @@
 //
 // A handle is the address of one slot of kSlots pointer slots, static and so
 // at a fixed address for the life of the process; the slot holds the block
-// pointer. A parallel array keeps each slot's state (its generation, and
+// pointer. Parallel arrays keep each slot's state (its generation, and
 // whether it is live) and the Block it owns. A handle is recognised by its
 // address alone: inside the slots, on a slot boundary, and live. Slots are
 // taken and given back under one lock; the state is atomic, so a check takes
@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,10 +27,9 @@ inline constexpr std::size_t kSlots = std::size_t{1} << 20;
 // owner can tell its handle from a later one in the same slot.
 inline constexpr uint32_t kLive = 1;
 
-struct SlotState {
-    std::atomic<uint32_t> state;
-    uint32_t nextFree;          // the free list, under the lock
+struct SlotOwner {
     std::atomic<Block*> block;  // owned; null for a handle without a block. Set under the lock
+    uint32_t nextFree;          // the free list, under the lock
 };
 
 // Inside the executable, never looked up from elsewhere: addressed directly.
@@ -39,40 +39,51 @@ struct SlotState {
 #  define HOSTSIM_TABLE_DATA __attribute__((visibility("hidden")))
 #endif
 extern HOSTSIM_TABLE_DATA void* gSlots[kSlots];
-extern HOSTSIM_TABLE_DATA SlotState gStates[kSlots];
+extern HOSTSIM_TABLE_DATA std::atomic<uint32_t> gStates[kSlots];
+extern HOSTSIM_TABLE_DATA SlotOwner gOwners[kSlots];
 
-// The slot `handle` names, or kSlots when it names none. Never reads it.
+// The slot `handle` names, or kSlots or more when it names none. Never
+// reads it. Rotated by the slot size, an address between two slots has
+// high bits set and so falls out of range with every address outside.
 inline std::size_t SlotOf(const void* handle) {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(handle) - reinterpret_cast<uintptr_t>(&gSlots[0]);
-    if (offset >= sizeof gSlots || offset % sizeof(void*) != 0) {
-        return kSlots;
-    }
-    return offset / sizeof(void*);
+    static_assert(sizeof(void*) == 8);
+    return std::rotr(offset, 3);
 }
 
 inline bool IsLive(const void* handle) {
     const std::size_t slot = SlotOf(handle);
-    return slot != kSlots && (gStates[slot].state.load(std::memory_order_acquire) & kLive) != 0;
+    return slot < kSlots && (gStates[slot].load(std::memory_order_acquire) & kLive) != 0;
 }
 
-[[noreturn]] void Abort(const char* what, const void* handle);
+// Each aborts the process, naming the handle. They are declared to return,
+// so that the checks below reach them by a jump and need no frame of their
+// own.
+uint64_t NotLive(const void* handle);
+uint64_t NoBlock(const void* handle);
+uint64_t HeaderOverwritten(const void* handle);
 
-// The reported size of a live handle's block, straight from the header
-// before the block, as 64 bits.
-inline uint64_t ReportedSize(const void* handle) {
+// `answer` of the reported size of a live handle's block, read straight from
+// the header before the block as 64 bits; every other handle aborts.
+template <typename Answer>
+inline uint64_t WithReportedSize(const void* handle, Answer answer) {
     if (!IsLive(handle)) {
-        Abort("is not a live handle", handle);
+        return NotLive(handle);
     }
     const uint8_t* block = static_cast<const uint8_t*>(*static_cast<void* const*>(handle));
     if (block == nullptr) {
-        Abort("has no block", handle);
+        return NoBlock(handle);
     }
     uint64_t header[2];
     std::memcpy(header, block - kBlockHeaderBytes, sizeof header);
     if (header[0] != kBlockMark) {
-        Abort("has a block whose header was overwritten", handle);
+        return HeaderOverwritten(handle);
     }
-    return header[1];
+    return answer(header[1]);
+}
+
+inline uint64_t ReportedSize(const void* handle) {
+    return WithReportedSize(handle, [](uint64_t size) { return size; });
 }
 
 }  // namespace hostsim::table

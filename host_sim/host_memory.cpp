@@ -212,18 +212,28 @@ bool Block::intact() const { return ReadHeader(data_).mark == kMark; }
 namespace table {
 
 void* gSlots[kSlots];
-SlotState gStates[kSlots];
+std::atomic<uint32_t> gStates[kSlots];
+SlotOwner gOwners[kSlots];
 
-void Abort(const char* what, const void* handle) {
+namespace {
+
+[[noreturn]] void Abort(const char* what, const void* handle) {
     std::fprintf(stderr, "host_sim memory manager: %p %s\n", handle, what);
     std::fflush(stderr);
     std::abort();
 }
 
+}  // namespace
+
+uint64_t NotLive(const void* handle) { Abort("is not a live handle", handle); }
+uint64_t NoBlock(const void* handle) { Abort("has no block", handle); }
+uint64_t HeaderOverwritten(const void* handle) { Abort("has a block whose header was overwritten", handle); }
+
 }  // namespace table
 
 namespace {
 
+using table::gOwners;
 using table::gSlots;
 using table::gStates;
 using table::kLive;
@@ -259,17 +269,17 @@ public:
             const std::lock_guard<std::mutex> lock(mutex_);
             if (freeHead_ != kNoSlot) {
                 slot = freeHead_;
-                freeHead_ = gStates[slot].nextFree;
+                freeHead_ = gOwners[slot].nextFree;
             } else if (used_ < kSlots) {
                 slot = static_cast<uint32_t>(used_++);
             } else {
                 std::fputs("host_sim memory manager: the handle table is full\n", stderr);
                 std::abort();
             }
-            gStates[slot].block.store(block, std::memory_order_relaxed);
+            gOwners[slot].block.store(block, std::memory_order_relaxed);
             gSlots[slot] = block == nullptr ? nullptr : block->data();
-            state = gStates[slot].state.load(std::memory_order_relaxed) | kLive;
-            gStates[slot].state.store(state, std::memory_order_release);
+            state = gStates[slot].load(std::memory_order_relaxed) | kLive;
+            gStates[slot].store(state, std::memory_order_release);
         }
         ++tLiveHandles;
         return slot;
@@ -281,14 +291,14 @@ public:
     bool Give(uint32_t slot, uint32_t expected, Block*& block) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            const uint32_t state = gStates[slot].state.load(std::memory_order_relaxed);
+            const uint32_t state = gStates[slot].load(std::memory_order_relaxed);
             if ((state & kLive) == 0 || (expected != 0 && state != expected)) {
                 return false;
             }
-            gStates[slot].state.store((state | kLive) + 1, std::memory_order_release);
-            block = gStates[slot].block.exchange(nullptr, std::memory_order_relaxed);
+            gStates[slot].store((state | kLive) + 1, std::memory_order_release);
+            block = gOwners[slot].block.exchange(nullptr, std::memory_order_relaxed);
             gSlots[slot] = nullptr;
-            gStates[slot].nextFree = freeHead_;
+            gOwners[slot].nextFree = freeHead_;
             freeHead_ = slot;
         }
         --tLiveHandles;
@@ -298,7 +308,7 @@ public:
     // Puts `block` behind the live slot; returns the block it had.
     Block* Replace(uint32_t slot, Block* block) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        Block* old = gStates[slot].block.exchange(block, std::memory_order_relaxed);
+        Block* old = gOwners[slot].block.exchange(block, std::memory_order_relaxed);
         gSlots[slot] = block->data();
         return old;
     }
@@ -316,7 +326,7 @@ SlotAllocator& Slots() {
 
 // The block a slot owns: read without the lock, by the handle's owner or the
 // thread it was handed to, after whatever set it.
-Block* BlockOf(uint32_t slot) { return gStates[slot].block.load(std::memory_order_relaxed); }
+Block* BlockOf(uint32_t slot) { return gOwners[slot].block.load(std::memory_order_relaxed); }
 
 bool Poisoned(const Block& block) {
     const uint8_t* p = block.data();
@@ -374,7 +384,7 @@ Quarantine& Quarantined() {
 // The slot of a handle the memory manager is handed: it must be live.
 uint32_t LiveSlot(const void* handle) {
     if (!table::IsLive(handle)) {
-        table::Abort("is not a live handle", handle);
+        table::NotLive(handle);
     }
     return static_cast<uint32_t>(table::SlotOf(handle));
 }
@@ -388,6 +398,10 @@ bool Refused() {
     }
     return true;
 }
+
+// More than any host memory could hold: refused, before a size near the
+// top of size_t wraps the arithmetic of a block's allocation.
+constexpr std::size_t kLargestBlock = std::size_t{1} << 40;
 
 Block* NewBlock(std::size_t size, Placement placement) {
     auto* block = new Block(size, placement);
@@ -435,9 +449,7 @@ void Handle::Drop() noexcept {
 
 void* Handle::get() const { return slot_ == kNoSlot ? nullptr : &gSlots[slot_]; }
 
-bool Handle::live() const {
-    return slot_ != kNoSlot && gStates[slot_].state.load(std::memory_order_acquire) == generation_;
-}
+bool Handle::live() const { return slot_ != kNoSlot && gStates[slot_].load(std::memory_order_acquire) == generation_; }
 
 Block* Handle::block() const { return live() ? BlockOf(slot_) : nullptr; }
 
@@ -454,6 +466,9 @@ int32_t HandleSize32(const void* handle) {
 int32_t SetHandleSize(void* handle, std::size_t size) {
     const uint32_t slot = LiveSlot(handle);
     if (Refused()) {
+        return kFullErr;
+    }
+    if (size > kLargestBlock) {
         return kFullErr;
     }
     const Block* old = BlockOf(slot);
@@ -477,7 +492,7 @@ int32_t SetHandleSize(void* handle, std::size_t size) {
 }
 
 void* NewHandle(std::size_t size) {
-    if (Refused()) {
+    if (Refused() || size > kLargestBlock) {
         return nullptr;
     }
     Block* block = nullptr;
@@ -493,7 +508,7 @@ void* NewHandle(std::size_t size) {
 int32_t DisposeHandle(void* handle) {
     Block* block = nullptr;
     if (!Slots().Give(LiveSlot(handle), 0, block)) {
-        table::Abort("is not a live handle", handle);
+        table::NotLive(handle);
     }
     if (block != nullptr) {
         Quarantined().Put(block);
@@ -541,7 +556,7 @@ void ReleaseAsLabVIEW(HostArray handle, std::size_t stride, std::span<const std:
                 if (!table::IsLive(string)) {
                     std::fprintf(stderr, "host_sim memory manager: element %zu, offset %zu of array %p:\n", i, offset,
                                  static_cast<void*>(handle));
-                    table::Abort("is not a live handle", string);
+                    table::NotLive(string);
                 }
                 DisposeHandle(string);
             }

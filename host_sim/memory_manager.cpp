@@ -18,5 +18,6 @@
 #include "memory_manager_export.h"
 
 extern "C" HOSTSIM_EXPORT uint64_t DSGetHandleSize(const void* handle) {
-    return 0x5A5A5A5A00000000u | static_cast<uint32_t>(hostsim::table::ReportedSize(handle));
+    return hostsim::table::WithReportedSize(
+        handle, [](uint64_t size) { return 0x5A5A5A5A00000000u | static_cast<uint32_t>(size); });
 }

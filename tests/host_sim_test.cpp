@@ -272,6 +272,8 @@ TEST(MemoryManager, RefusesTheNthRequestOnItsThread) {
             hostsim::RefuseGrowth(0);
         }
     }
+    EXPECT_EQ(hostsim::SetHandleSize(s.handle(), SIZE_MAX), 2) << "more than memory holds";
+    EXPECT_EQ(hostsim::NewHandle(SIZE_MAX), nullptr) << "more than memory holds";
     EXPECT_EQ(hostsim::SetHandleSize(s.handle(), 2), 0) << "refusals end with RefuseGrowth(0)";
     hostsim::FlushQuarantine();
 }

@@ -144,7 +144,7 @@ int32_t HandleSize32(const void* handle);
 // block gets one): in the placement of the old (Fenced for none), holding
 // the old block's first bytes, the bytes beyond them kUnsetByte, reported at
 // `size`. The old block is poisoned and quarantined. kNoErr, or kFullErr
-// when refused (RefuseGrowth).
+// when refused (RefuseGrowth, or more than memory holds).
 int32_t SetHandleSize(void* handle, std::size_t size);
 
 // A new live handle to a Fenced block of `size` kUnsetByte bytes; null when
