@@ -41,9 +41,9 @@ unsigned long long Wide(uint64_t value) { return static_cast<unsigned long long>
 
 }  // namespace
 
-void HostGuard::TextChanged(Effect effect, FieldName field, uint64_t claimed, int64_t blockSize) noexcept {
+void HostGuard::TextChanged(Effect effect, const char* field, int index, uint64_t claimed, int64_t blockSize) noexcept {
     const Kind kind = blockSize < 0 ? Kind::NegativeSize : claimed == kUnread ? Kind::NoRoom : Kind::LengthBeyondBlock;
-    Keep(Note{kind, effect, parameter_, element_, field.name, field.index, claimed, 1, blockSize, 0, nullptr});
+    Keep(Note{kind, effect, parameter_, element_, field, index, claimed, 1, blockSize, 0, nullptr});
 }
 
 void HostGuard::ArrayUnread(int64_t blockSize) noexcept {
@@ -51,10 +51,10 @@ void HostGuard::ArrayUnread(int64_t blockSize) noexcept {
     Keep(Note{kind, Effect::NoElement, parameter_, kNoElement, nullptr, -1, kUnread, 0, blockSize, 0, nullptr});
 }
 
-void HostGuard::NotAHandle(Effect effect, FieldName field, const void* value) noexcept {
+void HostGuard::NotAHandle(Effect effect, const char* field, int index, const void* value) noexcept {
     ++notVouched_;
-    const uint64_t element = field.name != nullptr ? element_ : kNoElement;
-    Keep(Note{Kind::NotAHandle, effect, parameter_, element, field.name, field.index,
+    const uint64_t element = field != nullptr ? element_ : kNoElement;
+    Keep(Note{Kind::NotAHandle, effect, parameter_, element, field, index,
               static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value)), 0, 0, 0, nullptr});
 }
 
@@ -64,11 +64,10 @@ void HostGuard::WrongElements(int32_t dimSize, std::size_t elementSize, const ch
               static_cast<uint64_t>(dimSize), elementSize, blockSize, 0, cluster});
 }
 
-void HostGuard::GrowthRefused(Effect effect, FieldName field, std::size_t size, int32_t error,
+void HostGuard::GrowthRefused(Effect effect, const char* field, int index, std::size_t size, int32_t error,
                               uint64_t written) noexcept {
-    const uint64_t element = field.name != nullptr ? element_ : kNoElement;
-    Keep(Note{Kind::GrowthRefused, effect, parameter_, element, field.name, field.index, size, 0, error, written,
-              nullptr});
+    const uint64_t element = field != nullptr ? element_ : kNoElement;
+    Keep(Note{Kind::GrowthRefused, effect, parameter_, element, field, index, size, 0, error, written, nullptr});
 }
 
 void HostGuard::Keep(const Note& note) noexcept {

@@ -103,14 +103,17 @@ public:
     // length or count field, or kUnread when the block had no room for it.
     static constexpr uint64_t kUnread = UINT64_MAX;
     enum class Effect : uint8_t { ReadEmpty, LeftAsItWas, PaddingCut, NoElement, EmptyArray, ElementsWritten };
-    // A length its block does not hold (or no room for the length field, or
-    // a negative answer).
-    [[gnu::cold]] void TextChanged(Effect effect, FieldName field, uint64_t claimed, int64_t blockSize) noexcept;
+    // Each names the text by its field's name and index (-1: not one of a
+    // row), passed apart so that the rules build nothing for a report they
+    // do not make. A length its block does not hold (or no room for the
+    // length field, or a negative answer).
+    [[gnu::cold]] void TextChanged(Effect effect, const char* field, int index, uint64_t claimed,
+                                   int64_t blockSize) noexcept;
     // An array block without room for its count, or a negative answer.
     [[gnu::cold]] void ArrayUnread(int64_t blockSize) noexcept;
     // A value in a handle's place that the manager does not vouch for; a
     // null field names the array itself.
-    [[gnu::cold]] void NotAHandle(Effect effect, FieldName field, const void* value) noexcept;
+    [[gnu::cold]] void NotAHandle(Effect effect, const char* field, int index, const void* value) noexcept;
     // An array whose block holds fewer than dimSize elements of the cluster
     // the export writes: the VI's elements are not that cluster.
     [[gnu::cold]] void WrongElements(int32_t dimSize, std::size_t elementSize, const char* cluster,
@@ -118,7 +121,7 @@ public:
     // The manager refused to grow a block to `size` bytes (`error`, or 0 for
     // a null handle back from DSNewHandle); for an array, `written` elements
     // still went in.
-    [[gnu::cold]] void GrowthRefused(Effect effect, FieldName field, std::size_t size, int32_t error,
+    [[gnu::cold]] void GrowthRefused(Effect effect, const char* field, int index, std::size_t size, int32_t error,
                                      uint64_t written) noexcept;
 
 private:

@@ -149,12 +149,12 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
         const Measured b = MeasureBlock(hString, guard);
         if (b.reach != Reach::Block) {
             if (b.reach == Reach::NotAHandle) [[unlikely]] {
-                guard.NotAHandle(HostGuard::Effect::ReadEmpty, name, hString);
+                guard.NotAHandle(HostGuard::Effect::ReadEmpty, name.name, name.index, hString);
             }
             return;
         }
         if (b.size < kLengthBytes) [[unlikely]] {
-            guard.TextChanged(HostGuard::Effect::ReadEmpty, name, HostGuard::kUnread, b.size);
+            guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, HostGuard::kUnread, b.size);
             return;
         }
         data = b.data;
@@ -164,7 +164,7 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
             return;
         }
         if (length > b.size - kLengthBytes) [[unlikely]] {
-            guard.TextChanged(HostGuard::Effect::ReadEmpty, name, length, b.size);
+            guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, length, b.size);
             return;
         }
     }
@@ -189,12 +189,12 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
 // The outbound rule's ways for a string that does not hold its text: out of
 // line, since a string that holds it is the steady case.
 [[gnu::cold, gnu::noinline]] inline void GrowString(const char* field, std::size_t textLength, HostString& slot,
-                                                    HostGuard& guard, FieldName name) noexcept {
+                                                    HostGuard& guard, const char* fieldName, int index) noexcept {
     const std::size_t size = kLengthBytes + textLength;
     if (slot == nullptr) {
         auto made = static_cast<HostString>(NewHandle(size));
         if (made == nullptr || *made == nullptr) {
-            guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, name, size, 0, 0);
+            guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, fieldName, index, size, 0, 0);
             guard.TextNotMade();
             return;
         }
@@ -207,7 +207,7 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
     // The block may have moved: it is read again.
     auto* block = reinterpret_cast<unsigned char*>(*slot);
     if (error != 0 || block == nullptr) {
-        guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, name, size, error, 0);
+        guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, fieldName, index, size, error, 0);
         guard.TextDidNotFit();
         return;
     }
@@ -217,16 +217,16 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
 
 [[gnu::cold, gnu::noinline]] inline void OutboundWithoutBlock(const char* field, std::size_t textLength,
                                                               HostString& slot, Reach reach, HostGuard& guard,
-                                                              FieldName name) noexcept {
+                                                              const char* fieldName, int index) noexcept {
     if (reach == Reach::NotAHandle) {
-        guard.NotAHandle(HostGuard::Effect::LeftAsItWas, name, slot);
+        guard.NotAHandle(HostGuard::Effect::LeftAsItWas, fieldName, index, slot);
         return;
     }
     if (textLength == 0) {
         return;  // an empty text leaves an empty string empty
     }
     if (guard.resizes()) {
-        GrowString(field, textLength, slot, guard, name);
+        GrowString(field, textLength, slot, guard, fieldName, index);
     } else {
         guard.TextNotMade();
     }
@@ -259,14 +259,14 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
     } else {
         const Measured b = MeasureBlock(slot, guard);
         if (b.reach != Reach::Block) [[unlikely]] {
-            OutboundWithoutBlock(field, textLength, slot, b.reach, guard, name);
+            OutboundWithoutBlock(field, textLength, slot, b.reach, guard, name.name, name.index);
             return;
         }
         if (b.size < kLengthBytes) [[unlikely]] {
             if (guard.resizes() && b.size >= 0) {
-                GrowString(field, textLength, slot, guard, name);
+                GrowString(field, textLength, slot, guard, name.name, name.index);
             } else {
-                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, HostGuard::kUnread, b.size);
+                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name.name, name.index, HostGuard::kUnread, b.size);
             }
             return;
         }
@@ -276,11 +276,11 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
         const auto room = static_cast<uint64_t>(b.size - kLengthBytes);
         if (textLength > room) {
             if (guard.resizes()) {
-                GrowString(field, textLength, slot, guard, name);
+                GrowString(field, textLength, slot, guard, name.name, name.index);
                 return;
             }
             if (textLength <= length) [[unlikely]] {  // the host's length alone would have let it run past the block
-                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name, length, b.size);
+                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name.name, name.index, length, b.size);
             }
             guard.TextDidNotFit();
             return;
@@ -288,7 +288,7 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
         uint64_t padEnd = length;
         if (length > room) [[unlikely]] {
             padEnd = room;
-            guard.TextChanged(HostGuard::Effect::PaddingCut, name, length, b.size);
+            guard.TextChanged(HostGuard::Effect::PaddingCut, name.name, name.index, length, b.size);
         }
         pad = padEnd > textLength ? static_cast<std::size_t>(padEnd - textLength) : 0;
     }
@@ -484,7 +484,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
         auto* block = reinterpret_cast<unsigned char*>(*hArray);  // it may have moved
         if (error != 0 || block == nullptr) {
             n = b.reach == Reach::Block ? holds : 0;
-            guard.GrowthRefused(HostGuard::Effect::ElementsWritten, FieldName{nullptr}, size, error, n);
+            guard.GrowthRefused(HostGuard::Effect::ElementsWritten, nullptr, -1, size, error, n);
             if (b.reach != Reach::Block) {
                 return 0;
             }
@@ -536,7 +536,7 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
     Measured b = ReachOf(hArray, guard);
     uint64_t end = 0;
     if (b.reach == Reach::NotAHandle) [[unlikely]] {
-        guard.NotAHandle(HostGuard::Effect::EmptyArray, FieldName{nullptr}, hArray);
+        guard.NotAHandle(HostGuard::Effect::EmptyArray, nullptr, -1, hArray);
     } else if (guard.resizes()) {
         if (b.reach == Reach::Block || b.reach == Reach::NullBlock) {
             end = SizeHostArray(hArray, b, EntriesReached(entries, listed), sizeof(Element), Traits::kStrings,
