@@ -33,10 +33,10 @@ endfunction()
 
 # Writes into DIR, from the names of TABLE: brisquel.def (Windows, each name
 # with its ordinal), brisquel.map (the Linux version script) and
-# brisquel_exports.inc (one BRQ_EXPORT(name) a line, in ordinal order, for
-# C++ code that defines BRQ_EXPORT before including it). A file is rewritten
-# only when its text changes, so a configure run that leaves the table as it
-# was relinks nothing.
+# brisquel_exports.inc (one BRISQUEL_EXPORT(name) a line, in ordinal order,
+# for C++ code that defines BRISQUEL_EXPORT before including it). A file is
+# rewritten only when its text changes, so a configure run that leaves the
+# table as it was relinks nothing.
 function(brisquel_generate_exports table dir)
     brisquel_read_exports("${table}" names)
     set(def "; Made by the build from src/exports/exports.txt: edit that table, not this file.\n")
@@ -48,7 +48,7 @@ function(brisquel_generate_exports table dir)
     foreach(name IN LISTS names)
         string(APPEND def "    ${name} @${ordinal}\n")
         string(APPEND map "    ${name};\n")
-        string(APPEND inc "BRQ_EXPORT(${name})\n")
+        string(APPEND inc "BRISQUEL_EXPORT(${name})\n")
         math(EXPR ordinal "${ordinal} + 1")
     endforeach()
     string(APPEND map "  local: *;\n};\n")

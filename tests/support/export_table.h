@@ -16,11 +16,11 @@ struct ExportEntry {
     const void* declared;  // the address the header's declaration resolves to
 };
 
-#define BRQ_EXPORT(name) ExportEntry{#name, reinterpret_cast<const void*>(&name)},
+#define BRISQUEL_EXPORT(name) ExportEntry{#name, reinterpret_cast<const void*>(&name)},
 inline const ExportEntry kExports[] = {
 #include "brisquel_exports.inc"
 };
-#undef BRQ_EXPORT
+#undef BRISQUEL_EXPORT
 
 inline constexpr std::size_t kExportCount = std::size(kExports);
 
