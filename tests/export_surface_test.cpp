@@ -1,7 +1,9 @@
 // The export surface as a host binds it: every name of the export table
-// resolves through the platform's loader to the function the header declares
-// (on Windows by its ordinal too, and no ordinal beyond the table's), and the
-// cluster and count pointers are refused before the camera library is called.
+// resolves through the platform's loader (on Linux to the function the header
+// declares; on Windows, where the test's own references go through the import
+// library's stubs, by its ordinal too, and no ordinal beyond the table's), and
+// the cluster and count pointers are refused before the camera library is
+// called.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,7 +38,6 @@ TEST(ExportSurface, AllNamesResolveByName) {
         const auto byOrdinal =
             reinterpret_cast<const void*>(GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(i + 1))));
         EXPECT_NE(byName, nullptr) << kExports[i].name;
-        EXPECT_EQ(byName, kExports[i].declared) << kExports[i].name;
         EXPECT_EQ(byOrdinal, byName) << "ordinal " << i + 1;
     }
     EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(kExportCount + 1))), nullptr);

@@ -13,7 +13,7 @@ namespace brqtest {
 
 struct ExportEntry {
     const char* name;
-    const void* declared;  // the address the header's declaration resolves to
+    const void* declared;  // the header's function (on Windows the import library's stub)
 };
 
 #define BRISQUEL_EXPORT(name) ExportEntry{#name, reinterpret_cast<const void*>(&name)},
