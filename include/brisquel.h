@@ -467,7 +467,7 @@ BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nDisplayParam3) == 6);
 BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nDisplayParam4) == 8);
 BRQ_LAYOUT(offsetof(HostDisplayFrameCluster, nReserved) == 12);
 
-/* BRQ_StartRecord and BRQ_PauseRecord; only read. */
+/* BRQ_StartRecord; only read. */
 typedef struct HostRecordingCluster {
     uint32_t nRecParam1;             /*  0 */
     uint16_t nRecParam2;             /*  4 */
@@ -569,7 +569,6 @@ BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, vo
 BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, HostSaveImageToFileCluster* pFileParam, const char* pFilePath);
 BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2, HostPointCloudCluster* pCloudParam);
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam);
-BRQ_API uint32_t BRQ_PauseRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam);
 
 #ifdef __cplusplus
 }

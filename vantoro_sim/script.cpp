@@ -288,7 +288,6 @@ VSIM_RECORD_CALL(VTR_SaveImageToFile, SaveImageToFileParam, vsim::simulated::Sav
 VSIM_RECORD_CALL(VTR_ConvertPixelType, PixelConvertParam, vsim::simulated::ConvertPixelType)
 VSIM_RECORD_CALL(VTR_DisplayOneFrame, DisplayFrameParam, vsim::simulated::HandleOnly)
 VSIM_RECORD_CALL(VTR_StartRecord, RecordingParam, vsim::simulated::HandleOnly)
-VSIM_RECORD_CALL(VTR_PauseRecord, RecordingParam, vsim::simulated::HandleOnly)
 VSIM_RECORD_CALL(VTR_InputOneFrame, InputFrameParam, vsim::simulated::HandleOnly)
 VSIM_RECORD_CALL(VTR_SavePointCloudData, PointCloudParam, vsim::simulated::SavePointCloudData)
 VSIM_RECORD_CALL(VTR_FileAccessRead, FileAccessParam, vsim::simulated::FileAccessRead)

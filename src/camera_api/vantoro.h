@@ -332,7 +332,7 @@ static_assert(offsetof(DisplayFrameParam, nDisplayParam4) == 24);
 static_assert(offsetof(DisplayFrameParam, nReserved) == 28);
 static_assert(offsetof(DisplayFrameParam, nGap44) == 44);
 
-struct RecordingParam {  // VTR_StartRecord, VTR_PauseRecord
+struct RecordingParam {  // VTR_StartRecord
     uint32_t nRecParam1;
     uint16_t nRecParam2;
     uint16_t nRecParam3;
@@ -464,7 +464,6 @@ VTR_IMPORT uint32_t VTR_SaveImageToFile(void* hDevice, SaveImageToFileParam* pPa
 VTR_IMPORT uint32_t VTR_ConvertPixelType(void* hDevice, PixelConvertParam* pParam);
 VTR_IMPORT uint32_t VTR_DisplayOneFrame(void* hDevice, DisplayFrameParam* pParam);
 VTR_IMPORT uint32_t VTR_StartRecord(void* hDevice, RecordingParam* pParam);
-VTR_IMPORT uint32_t VTR_PauseRecord(void* hDevice, RecordingParam* pParam);
 VTR_IMPORT uint32_t VTR_InputOneFrame(void* hDevice, InputFrameParam* pParam);
 VTR_IMPORT uint32_t VTR_SavePointCloudData(void* hDevice, PointCloudParam* pParam);
 VTR_IMPORT uint32_t VTR_FileAccessRead(void* hDevice, FileAccessParam* pParam);

@@ -59,20 +59,6 @@ void FillFileAccess(FileAccessParam& r, const HostFileAccessCluster& c, void* pA
     CopyRaw(r.nReserved, c.nReserved);
 }
 
-// Starting and pausing a recording hand the library the same request.
-void FillRecording(RecordingParam& r, const HostRecordingCluster& c, void* pRecData) {
-    CopyNumber(r.nRecParam1, c.nRecParam1);
-    CopyNumber(r.nRecParam2, c.nRecParam2);
-    CopyNumber(r.nRecParam3, c.nRecParam3);
-    // Moved as its 32 bits: a float assignment could quiet a signalling NaN
-    // on the way.
-    CopyRaw(r.fRecParam4, c.fRecParam4);
-    CopyNumber(r.nRecParam5, c.nRecParam5);
-    CopyNumber(r.nRecParam6, c.nRecParam6);
-    r.pRecData = pRecData;
-    CopyRaw(r.nReserved, c.nReserved);
-}
-
 }  // namespace
 
 extern "C" {
@@ -190,18 +176,19 @@ BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayDat
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam) {
     return CallWithRecord<RecordingParam>(
         Traced{__func__, nullptr}, pRecParam,
-        [=](RecordingParam& r, const HostRecordingCluster& c) { FillRecording(r, c, pRecData); },
+        [=](RecordingParam& r, const HostRecordingCluster& c) {
+            CopyNumber(r.nRecParam1, c.nRecParam1);
+            CopyNumber(r.nRecParam2, c.nRecParam2);
+            CopyNumber(r.nRecParam3, c.nRecParam3);
+            // Moved as its 32 bits: a float assignment could quiet a
+            // signalling NaN on the way.
+            CopyRaw(r.fRecParam4, c.fRecParam4);
+            CopyNumber(r.nRecParam5, c.nRecParam5);
+            CopyNumber(r.nRecParam6, c.nRecParam6);
+            r.pRecData = pRecData;
+            CopyRaw(r.nReserved, c.nReserved);
+        },
         [=](RecordingParam* r) { return VTR_StartRecord(hDevice, r); }, NothingBack{},
-        [=](TraceLine& t) {
-            t.Pointer("hDevice", hDevice).Pointer("pRecData", pRecData).Pointer("pRecParam", pRecParam);
-        });
-}
-
-BRQ_API uint32_t BRQ_PauseRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam) {
-    return CallWithRecord<RecordingParam>(
-        Traced{__func__, nullptr}, pRecParam,
-        [=](RecordingParam& r, const HostRecordingCluster& c) { FillRecording(r, c, pRecData); },
-        [=](RecordingParam* r) { return VTR_PauseRecord(hDevice, r); }, NothingBack{},
         [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Pointer("pRecData", pRecData).Pointer("pRecParam", pRecParam);
         });

@@ -83,12 +83,6 @@ const std::vector<ImageExport>& Exports() {
          [](void* h, void* d1, void*, void* c, const char*) {
              return BRQ_StartRecord(h, d1, static_cast<const HostRecordingCluster*>(c));
          }},
-        {"BRQ_PauseRecord", "VTR_PauseRecord", true, 52, 64,
-         {{0, 0, 4}, {4, 4, 2}, {6, 6, 2}, {8, 8, 4}, {12, 12, 4}, {16, 16, 4}, {32, 20, 32}},
-         24, kNone, kNone, {},
-         [](void* h, void* d1, void*, void* c, const char*) {
-             return BRQ_PauseRecord(h, d1, static_cast<const HostRecordingCluster*>(c));
-         }},
         {"BRQ_InputOneFrame", "VTR_InputOneFrame", true, 36, 48,
          {{8, 0, 4}, {12, 4, 32}},
          0, kNone, kNone, {},

@@ -36,5 +36,4 @@ VTR_IMPORT uint32_t VTR_InputOneFrame(void*, InputFrameParam*) { return kMarker 
 VTR_IMPORT uint32_t VTR_SavePointCloudData(void*, PointCloudParam*) { return kMarker | 21; }
 VTR_IMPORT uint32_t VTR_FileAccessRead(void*, FileAccessParam*) { return kMarker | 22; }
 VTR_IMPORT uint32_t VTR_FileAccessWrite(void*, FileAccessParam*) { return kMarker | 23; }
-VTR_IMPORT uint32_t VTR_PauseRecord(void*, RecordingParam*) { return kMarker | 24; }
 }

@@ -560,9 +560,6 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_StartRecord", "VTR_StartRecord", ArrangeImage<offsetof(vantoro::RecordingParam, nReserved)>,
          [](S& s) -> uint64_t { return BRQ_StartRecord(s.opaque, s.imageData, ImageCluster<HostRecordingCluster>(s)); },
          VerifyImage<sizeof(HostRecordingCluster), -1>},
-        {"BRQ_PauseRecord", "VTR_PauseRecord", ArrangeImage<offsetof(vantoro::RecordingParam, nReserved)>,
-         [](S& s) -> uint64_t { return BRQ_PauseRecord(s.opaque, s.imageData, ImageCluster<HostRecordingCluster>(s)); },
-         VerifyImage<sizeof(HostRecordingCluster), -1>},
     };
     return checks;
 }

@@ -129,8 +129,7 @@ inline constexpr uint32_t kErrFile = 0x80000008u;       // the image file could 
 //   at most kMaxDeviceFileBytes under the name (longer: kErrParameter); a
 //   read copies min(stored, length) bytes into the buffer, kErrNoDevice for
 //   a name never written.
-// - VTR_DisplayOneFrame, VTR_StartRecord, VTR_PauseRecord, VTR_InputOneFrame:
-//   status only.
+// - VTR_DisplayOneFrame, VTR_StartRecord, VTR_InputOneFrame: status only.
 // Saved images and device files stay for the life of the process and are
 // shared by all threads.
 inline constexpr std::size_t kMaxDeviceFileBytes = 64 * 1024;
