@@ -118,10 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     array->Keep();
 
-    dprintf(2, "count %u cap %lu reach %zu filled %zu size %zu host %p rep %d dim %d mgr %d nocount %d\n", count,
-            capacity, reachable, filled, array->size(), (const void*)array->host(),
-            arrayReported ? *arrayReported : 999, array->size() >= 4 ? DimSize(array->before()) : 0, (int)manager,
-            noCount);
     vsim::SetStandingReply(reply);
     DebugLines& lines = DebugLines::Caught();
     lines.Clear();

@@ -107,13 +107,6 @@ inline bool ExpectInbound(const uint8_t* block, Reported reported, std::size_t f
     return false;
 }
 
-// Whether the inbound rule's guard changes what a block gives, without the
-// field's bytes.
-inline bool GuardChangesInbound(const uint8_t* block, Reported reported, std::size_t fieldSize) {
-    char scratch[256];
-    return ExpectInbound(block, reported, fieldSize, scratch);
-}
-
 // -------------------------------------------------------------------- arrays
 
 // LabVIEW's dimSize: a signed 32-bit count at the block's start; the four

@@ -530,7 +530,7 @@ BRQ_LAYOUT(offsetof(HostFileAccessCluster, nReserved) == 0);
 
 /* ---------------------------------------------------------------- exports */
 /*
- * The 32 exports, in the alphabetical (and ordinal) order of their names.
+ * The exports, in the order of their ordinals (a new one comes last).
  * Pointer arguments typed void* are passed through to the camera library
  * (or stored in its record) unread; Brisquel gives them no meaning.
  */

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Checks what Brisquel.dll exports and imports, from its PE headers:
-# exactly the names in NAMES with ordinals 1.. in that (alphabetical) order;
+# exactly the names of the export table EXPORTS, each with its ordinal (its
+# place in the table);
 # the VTR_ functions imported from Vantoro.dll; from KERNEL32.dll and the C
 # runtime exactly the functions the library's own code calls, so that an
 # allocation, thread, thread-local-storage, synchronisation or unwinding
@@ -12,7 +13,8 @@ execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VAR
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${LIBRARY}")
 endif()
-file(STRINGS ${NAMES} expected)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
+brisquel_read_exports("${EXPORTS}" expected)
 
 # The name table: "[   0] BRQ_ConvertPixelType", where the bracket holds the
 # ordinal less the ordinal base.
@@ -28,7 +30,7 @@ foreach(row IN LISTS rows)
     math(EXPR ordinal "${index} + ${base}")
     list(APPEND exported "${ordinal} ${name}")
 endforeach()
-# The address table must hold the 32 exports and nothing else.
+# The address table must hold the table's exports and nothing else.
 string(REGEX MATCHALL "\\+base\\[ *[0-9]+\\]" addresses "${dump}")
 list(LENGTH addresses address_count)
 set(want "")
@@ -41,6 +43,10 @@ list(LENGTH want want_count)
 if(NOT address_count EQUAL want_count)
     message(FATAL_ERROR "Export address table has ${address_count} entries, expected ${want_count}")
 endif()
+# The name table is sorted by name, the export table by ordinal: compared as
+# sets of (ordinal, name) pairs.
+list(SORT exported)
+list(SORT want)
 if(NOT exported STREQUAL want)
     message(FATAL_ERROR "Export table differs.\nExpected: ${want}\nFound:    ${exported}")
 endif()
@@ -117,4 +123,4 @@ endforeach()
 if(NOT dump MATCHES "Entry 9 0+ 0+ Thread Storage Directory")
     message(FATAL_ERROR "Brisquel.dll has a thread-local-storage directory")
 endif()
-message(STATUS "exports: 32 in order; imports: ${count} VTR_ functions${system_imports}; no TLS directory")
+message(STATUS "exports: ${want_count} at their ordinals; imports: ${count} VTR_ functions${system_imports}; no TLS directory")

@@ -6,7 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 # guide's table of element sizes, states the size that the header pins with
 # BRQ_LAYOUT(sizeof(...) == N), which the compiler holds to the real sizeof:
 # a type definition built to a wrong size puts every element after the first
-# in the wrong place. Expects HEADER and DOC.
+# in the wrong place. The header declares exactly the exports of the export
+# table, in its order. Expects HEADER, DOC and EXPORTS.
 file(READ "${HEADER}" header)
 file(READ "${DOC}" doc)
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" header "${header}")  # comments
@@ -29,6 +30,7 @@ function(doc_section var name)
 endfunction()
 
 set(declared "")
+set(declared_exports "")
 set(problems "")
 
 # Sizes the header pins: "BRQ_LAYOUT(sizeof(Host<Name>) == <number or macro>)"
@@ -56,6 +58,7 @@ foreach(prototype IN LISTS prototypes)
     set(name "${CMAKE_MATCH_1}")
     set(parameters "${CMAKE_MATCH_2}")
     list(APPEND declared "${name}")
+    list(APPEND declared_exports "${name}")
     doc_section(section "${name}")
     if(section STREQUAL "NOTFOUND")
         list(APPEND problems "export ${name} has no section")
@@ -70,9 +73,16 @@ foreach(prototype IN LISTS prototypes)
         endif()
     endforeach()
 endforeach()
+# The header declares the export table's names, in its (ordinal) order.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
+brisquel_read_exports("${EXPORTS}" exports)
 list(LENGTH prototypes export_count)
-if(NOT export_count EQUAL 32)
-    list(APPEND problems "the header declares ${export_count} exports, not 32")
+if(NOT declared_exports STREQUAL exports)
+    list(JOIN declared_exports " " declared_text)
+    list(JOIN exports " " exports_text)
+    list(APPEND problems "the header's exports are not the export table's, in its order:
+    header: ${declared_text}
+    table:  ${exports_text}")
 endif()
 
 # Host layouts: "typedef struct|union Host<Name> { <members> } Host<Name>;"

@@ -4,10 +4,10 @@ cmake_minimum_required(VERSION 3.25)
 # that names every one of them (and, on Linux, the glibc and the libraries
 # the binaries really need, and that LD_LIBRARY_PATH is searched before
 # lib/, as the loader does), a Brisquel that still
-# exports the 32 names and needs nothing but the camera library and the
+# exports the export table's names and needs nothing but the camera library and the
 # system, and a brq that, unpacked, finds the library beside it and prints
 # both versions. Expects BUILD_DIR, CPACK, VERSION, SYSTEM (win64 or
-# linux-x86_64), NAMES, the readers (OBJDUMP or READELF), CAMERA_LIBRARY_DIR
+# linux-x86_64), EXPORTS (the export table), the readers (OBJDUMP or READELF), CAMERA_LIBRARY_DIR
 # (where the stand-in is, to run brq) and EMULATOR for Windows.
 set(package_dir "${BUILD_DIR}/package")
 file(REMOVE_RECURSE "${package_dir}")

@@ -1,17 +1,18 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks what libBrisquel.so exports (exactly the names in NAMES, and no
-# other defined symbol), that it needs libVantoro.so and libc.so.6 and no
-# other library (no C++ runtime, libgcc_s or libm), that every symbol it
-# imports is a VTR_ function or one named below, and that it carries no
-# DT_RPATH (which would outrank LD_LIBRARY_PATH). SANITIZED (the sanitizer
-# builds) skips the two import lists, which the sanitizer runtimes extend,
-# but still refuses a C++ runtime.
+# Checks what libBrisquel.so exports (exactly the names of the export table
+# EXPORTS, and no other defined symbol), that it needs libVantoro.so and
+# libc.so.6 and no other library (no C++ runtime, libgcc_s or libm), that
+# every symbol it imports is a VTR_ function or one named below, and that it
+# carries no DT_RPATH (which would outrank LD_LIBRARY_PATH). SANITIZED (the
+# sanitizer builds) skips the two import lists, which the sanitizer runtimes
+# extend, but still refuses a C++ runtime.
 execute_process(COMMAND ${READELF} --dyn-syms -W ${LIBRARY} OUTPUT_VARIABLE syms RESULT_VARIABLE rc1)
 execute_process(COMMAND ${READELF} -d -W ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc2)
 if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
     message(FATAL_ERROR "readelf failed on ${LIBRARY}")
 endif()
-file(STRINGS ${NAMES} expected)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
+brisquel_read_exports("${EXPORTS}" expected)
 
 # Defined global symbols: "  12: 0000000000001234  42 FUNC GLOBAL DEFAULT 12 BRQ_Name"
 string(REGEX MATCHALL "[^\n]*(GLOBAL|WEAK) +DEFAULT +[0-9]+ [^\n]+" rows "${syms}")

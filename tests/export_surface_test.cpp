@@ -1,6 +1,9 @@
-// The export surface as a host binds it: all 32 names resolve through the
-// platform's loader, exports not yet carried refuse without side effects,
-// and null pointers are refused before the camera library is called.
+// The export surface as a host binds it: every name of the export table
+// resolves through the platform's loader (on Linux to the function the header
+// declares; on Windows, where the test's own references go through the import
+// library's stubs, by its ordinal too, and no ordinal beyond the table's), and
+// the cluster and count pointers are refused before the camera library is
+// called.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +13,7 @@
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "support/device_samples.h"
+#include "support/export_table.h"
 #include "support/host_fixture.h"
 #include "vantoro_sim/control.h"
 
@@ -21,44 +25,33 @@
 
 namespace {
 
-// Several names to a row, in the export list's order: not reflowed.
-// clang-format off
-const char* const kExportNames[] = {
-    "BRQ_ConvertPixelType", "BRQ_ConvertRGB24ToRGB32", "BRQ_CreateHandle", "BRQ_CreateHandleByGenTL",
-    "BRQ_CreateHandleNew", "BRQ_CreateHandleWithoutLog", "BRQ_CreateHandleWithoutLogNew",
-    "BRQ_DisplayOneFrame", "BRQ_EnumDevices", "BRQ_EnumDevicesByGenTL", "BRQ_EnumDevicesEx",
-    "BRQ_EnumDevicesEx2", "BRQ_EnumDevicesExNew", "BRQ_EnumDevicesNew", "BRQ_EnumInterfacesByGenTL",
-    "BRQ_FileAccessRead", "BRQ_FileAccessWrite", "BRQ_GIGE_GetMulticastStatus",
-    "BRQ_GIGE_GetMulticastStatusNew", "BRQ_GIGE_IssueActionCommand", "BRQ_GetAllMatchInfo",
-    "BRQ_GetDeviceInfo", "BRQ_GetDeviceInfoNew", "BRQ_GetStringValue", "BRQ_InputOneFrame",
-    "BRQ_IsDeviceAccessible", "BRQ_IsDeviceAccessibleNew", "BRQ_SaveImage", "BRQ_SaveImageEx2",
-    "BRQ_SaveImageToFile", "BRQ_SavePointCloudData", "BRQ_StartRecord",
-};
-// clang-format on
+using brqtest::kExportCount;
+using brqtest::kExports;
 
 TEST(ExportSurface, AllNamesResolveByName) {
 #if defined(_WIN32)
     HMODULE module = LoadLibraryA("Brisquel.dll");
     ASSERT_NE(module, nullptr);
-    // Ordinals 1 to 32 follow the alphabetical order of the names.
-    for (std::size_t i = 0; i < std::size(kExportNames); ++i) {
-        const auto byName = reinterpret_cast<void*>(GetProcAddress(module, kExportNames[i]));
+    // Ordinal i + 1 is the table's i-th name.
+    for (std::size_t i = 0; i < kExportCount; ++i) {
+        const auto byName = reinterpret_cast<const void*>(GetProcAddress(module, kExports[i].name));
         const auto byOrdinal =
-            reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(i + 1))));
-        EXPECT_NE(byName, nullptr) << kExportNames[i];
+            reinterpret_cast<const void*>(GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(i + 1))));
+        EXPECT_NE(byName, nullptr) << kExports[i].name;
         EXPECT_EQ(byOrdinal, byName) << "ordinal " << i + 1;
     }
-    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(33)), nullptr);
+    EXPECT_EQ(GetProcAddress(module, MAKEINTRESOURCEA(static_cast<WORD>(kExportCount + 1))), nullptr);
     FreeLibrary(module);
 #else
     void* module = dlopen("libBrisquel.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    for (const char* name : kExportNames) {
-        EXPECT_NE(dlsym(module, name), nullptr) << name;
+    for (const brqtest::ExportEntry& e : kExports) {
+        const void* byName = dlsym(module, e.name);
+        EXPECT_NE(byName, nullptr) << e.name;
+        EXPECT_EQ(byName, e.declared) << e.name;
     }
     dlclose(module);
 #endif
-    EXPECT_EQ(std::size(kExportNames), 32u);
 }
 
 TEST(ExportSurface, NullClusterIsRefusedBeforeTheLibrary) {

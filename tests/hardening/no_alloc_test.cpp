@@ -93,6 +93,7 @@ void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
 
 namespace {
 
+using brqtest::ChecksAgainstTheTable;
 using brqtest::ExportCheck;
 using brqtest::ExportChecks;
 using brqtest::Scene;
@@ -124,7 +125,7 @@ TEST(NoAllocation, CounterSeesAllocationsInsideTheCameraLibrary) {
 }
 
 TEST(NoAllocation, NoExportAllocates) {
-    ASSERT_EQ(ExportChecks().size(), 32u);
+    ASSERT_EQ(ChecksAgainstTheTable(), "");
     // The library asks for the host's memory manager once per process, on
     // the first call that touches a host handle; where the process has none,
     // the C library's symbol look-up allocates the record of its failure.
@@ -150,7 +151,7 @@ TEST(NoAllocation, NoExportAllocates) {
         EXPECT_EQ(check.verify(scene, result), "");
         total += counted;
     }
-    std::printf("allocations counted in 32 export calls: %zu\n", total);
+    std::printf("allocations counted in %zu export calls: %zu\n", ExportChecks().size(), total);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 namespace {
 
+using brqtest::ChecksAgainstTheTable;
 using brqtest::ExportCheck;
 using brqtest::ExportChecks;
 using brqtest::Scene;
@@ -137,7 +138,7 @@ bool RunOnSmallStack(Job& job) {
 #endif
 
 TEST(SmallStack, EveryExportRunsOnA16KiBStack) {
-    ASSERT_EQ(ExportChecks().size(), 32u);
+    ASSERT_EQ(ChecksAgainstTheTable(), "");
     std::size_t deepest = 0;
     const char* deepestName = "";
     std::size_t stackSize = 0;

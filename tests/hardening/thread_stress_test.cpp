@@ -18,6 +18,7 @@
 
 namespace {
 
+using brqtest::ChecksAgainstTheTable;
 using brqtest::ExportCheck;
 using brqtest::ExportChecks;
 using brqtest::Scene;
@@ -31,7 +32,7 @@ constexpr unsigned kRounds = 40;
 
 TEST(ThreadStress, EveryExportFromManyThreadsAtOnce) {
     const std::vector<ExportCheck>& checks = ExportChecks();
-    ASSERT_EQ(checks.size(), 32u);
+    ASSERT_EQ(ChecksAgainstTheTable(), "");
     std::latch start(kThreads);
     std::vector<std::string> failures(kThreads);
     std::vector<unsigned> calls(kThreads, 0);

@@ -1,11 +1,13 @@
 #include "support/export_checks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "support/device_samples.h"
+#include "support/export_table.h"
 #include "vantoro_sim/control.h"
 
 namespace brqtest {
@@ -568,6 +570,18 @@ const std::vector<ExportCheck>& ExportChecks() {
          VerifyImage<sizeof(HostRecordingCluster), -1>},
     };
     return checks;
+}
+
+std::string ChecksAgainstTheTable() {
+    const std::vector<ExportCheck>& checks = ExportChecks();
+    for (std::size_t i = 0; i < std::max(checks.size(), kExportCount); ++i) {
+        const std::string table = i < kExportCount ? kExports[i].name : "(the end of the table)";
+        const std::string check = i < checks.size() ? checks[i].name : "(the end of the checks)";
+        if (table != check) {
+            return "ordinal " + std::to_string(i + 1) + ": the table has " + table + ", the checks " + check;
+        }
+    }
+    return "";
 }
 
 }  // namespace brqtest

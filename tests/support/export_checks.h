@@ -96,8 +96,12 @@ struct ExportCheck {
     std::string (*verify)(Scene&, uint64_t result);  // empty when all is right
 };
 
-// All 32 exports, in the order of their names.
+// Every export, in the export table's order.
 const std::vector<ExportCheck>& ExportChecks();
+
+// Empty when ExportChecks() holds one check for each export of the table, in
+// its order; otherwise the first place where they part.
+std::string ChecksAgainstTheTable();
 
 // From now on every scene is a host whose numbers lie where the checks do
 // not look: each array's count claims one element more than its block
