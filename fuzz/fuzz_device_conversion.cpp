@@ -43,10 +43,9 @@ void ClusterToRecord(Input& in, bool newLayout, Manager manager) {
     vantoro::DeviceInfo record;
     {
         brisquel::host::HostGuard guard(kCaller, "pDeviceCluster");
-        record =
-            newLayout
-                ? brisquel::device::HostClusterNewToDeviceInfo(*reinterpret_cast<HostDeviceClusterNew*>(cluster), guard)
-                : brisquel::device::HostClusterToDeviceInfo(*reinterpret_cast<HostDeviceCluster*>(cluster), guard);
+        record = newLayout
+                     ? brisquel::device::RecordFromCluster(*reinterpret_cast<HostDeviceClusterNew*>(cluster), guard)
+                     : brisquel::device::RecordFromCluster(*reinterpret_cast<HostDeviceCluster*>(cluster), guard);
     }
 
     uint8_t expected[kRecordSize] = {};
@@ -84,10 +83,9 @@ void RecordToElement(Input& in, bool newLayout, Manager manager) {
     {
         brisquel::host::HostGuard guard(kCaller, "pDeviceCluster");
         if (newLayout) {
-            brisquel::device::DeviceInfoToHostClusterNew(record, *reinterpret_cast<HostDeviceClusterNew*>(element),
-                                                         guard);
+            brisquel::device::RecordIntoElement(record, *reinterpret_cast<HostDeviceClusterNew*>(element), guard);
         } else {
-            brisquel::device::DeviceInfoToHostCluster(record, *reinterpret_cast<HostDeviceCluster*>(element), guard);
+            brisquel::device::RecordIntoElement(record, *reinterpret_cast<HostDeviceCluster*>(element), guard);
         }
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(&record);

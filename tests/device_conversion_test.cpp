@@ -13,10 +13,8 @@
 
 namespace {
 
-using brisquel::device::DeviceListToHostArray;
-using brisquel::device::DeviceListToHostArrayNew;
-using brisquel::device::HostClusterNewToDeviceInfo;
-using brisquel::device::HostClusterToDeviceInfo;
+using brisquel::device::ListIntoArray;
+using brisquel::device::RecordFromCluster;
 using brisquel::host::HostGuard;
 using brqtest::Bytes;
 using brqtest::DiffOffsets;
@@ -61,8 +59,7 @@ public:
 
     DeviceInfo Convert() const {
         HostGuard guard("conversion", "cluster");
-        return layout_ == Layout::Classic ? HostClusterToDeviceInfo(classic_, guard)
-                                          : HostClusterNewToDeviceInfo(fresh_, guard);
+        return layout_ == Layout::Classic ? RecordFromCluster(classic_, guard) : RecordFromCluster(fresh_, guard);
     }
 
 private:
@@ -312,8 +309,8 @@ Bytes ExpectedElement(const std::vector<uint8_t>& before, Layout layout, uint32_
 
 uint32_t Convert(Layout layout, const vantoro::DeviceInfoList& list, TestArray& array) {
     HostGuard guard("conversion", "list");
-    return layout == Layout::Classic ? DeviceListToHostArray(list, array.handle(), guard)
-                                     : DeviceListToHostArrayNew(list, array.handle(), guard);
+    return layout == Layout::Classic ? ListIntoArray<HostDeviceCluster>(list, array.handle(), guard)
+                                     : ListIntoArray<HostDeviceClusterNew>(list, array.handle(), guard);
 }
 
 TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {

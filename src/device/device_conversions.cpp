@@ -6,6 +6,7 @@ namespace brisquel::device {
 namespace {
 
 using host::CopyFromHostString;
+using host::CopyNumber;
 using host::CopyRaw;
 using host::CopyToHostString;
 using host::FieldName;
@@ -15,20 +16,14 @@ using vantoro::DeviceInfo;
 using vantoro::GigEDeviceInfo;
 using vantoro::Type4DeviceInfo;
 
-DeviceInfo ZeroRecord() {
-    DeviceInfo record;
-    std::memset(&record, 0, sizeof record);
-    return record;
-}
-
 // The header is the same 32 bytes on both sides, in either direction.
 template <typename From, typename To>
 void CopyHeader(const From& from, To& to) {
-    to.nMajorVer = from.nMajorVer;
-    to.nMinor = from.nMinor;
-    to.nMacAddrHigh = from.nMacAddrHigh;
-    to.nMacAddrLow = from.nMacAddrLow;
-    to.nTLayerType = from.nTLayerType;
+    CopyNumber(to.nMajorVer, from.nMajorVer);
+    CopyNumber(to.nMinor, from.nMinor);
+    CopyNumber(to.nMacAddrHigh, from.nMacAddrHigh);
+    CopyNumber(to.nMacAddrLow, from.nMacAddrLow);
+    CopyNumber(to.nTLayerType, from.nTLayerType);
     CopyRaw(to.nReserved, from.nReserved);
 }
 
@@ -36,12 +31,12 @@ void CopyHeader(const From& from, To& to) {
 // layouts; only nNetExport sits elsewhere in the host's (120 classic, 104 New).
 template <typename From, typename To>
 void CopyGigENumbers(const From& from, To& to) {
-    to.nIpCfgOption = from.nIpCfgOption;
-    to.nIpCfgCurrent = from.nIpCfgCurrent;
-    to.nCurrentIp = from.nCurrentIp;
-    to.nCurrentSubNetMask = from.nCurrentSubNetMask;
-    to.nDefultGateWay = from.nDefultGateWay;
-    to.nNetExport = from.nNetExport;
+    CopyNumber(to.nIpCfgOption, from.nIpCfgOption);
+    CopyNumber(to.nIpCfgCurrent, from.nIpCfgCurrent);
+    CopyNumber(to.nCurrentIp, from.nCurrentIp);
+    CopyNumber(to.nCurrentSubNetMask, from.nCurrentSubNetMask);
+    CopyNumber(to.nDefultGateWay, from.nDefultGateWay);
+    CopyNumber(to.nNetExport, from.nNetExport);
 }
 
 template <typename HostGigE>
@@ -73,14 +68,14 @@ template <typename HostGigE>
 // in the classic layout and at 48..104 in the New one.
 template <typename From, typename To>
 void CopyType4Numbers(const From& from, To& to) {
-    to.nType4Byte1 = from.nType4Byte1;
-    to.nType4Byte2 = from.nType4Byte2;
-    to.nType4Byte3 = from.nType4Byte3;
-    to.nType4Byte4 = from.nType4Byte4;
-    to.nType4Word1 = from.nType4Word1;
-    to.nType4Word2 = from.nType4Word2;
-    to.nType4Dword1 = from.nType4Dword1;
-    to.nType4Dword2 = from.nType4Dword2;
+    CopyNumber(to.nType4Byte1, from.nType4Byte1);
+    CopyNumber(to.nType4Byte2, from.nType4Byte2);
+    CopyNumber(to.nType4Byte3, from.nType4Byte3);
+    CopyNumber(to.nType4Byte4, from.nType4Byte4);
+    CopyNumber(to.nType4Word1, from.nType4Word1);
+    CopyNumber(to.nType4Word2, from.nType4Word2);
+    CopyNumber(to.nType4Dword1, from.nType4Dword1);
+    CopyNumber(to.nType4Dword2, from.nType4Dword2);
 }
 
 template <typename HostType4>
@@ -99,8 +94,10 @@ template <typename HostType4>
     }
 }
 
-DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, HostGuard& guard) {
-    DeviceInfo record = ZeroRecord();
+}  // namespace
+
+DeviceInfo RecordFromCluster(const HostDeviceCluster& cluster, HostGuard& guard) {
+    DeviceInfo record{};
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
     case vantoro::kTransportGigE:
@@ -115,8 +112,8 @@ DeviceInfo ClassicToRecord(const HostDeviceCluster& cluster, HostGuard& guard) {
     return record;
 }
 
-DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, HostGuard& guard) {
-    DeviceInfo record = ZeroRecord();
+DeviceInfo RecordFromCluster(const HostDeviceClusterNew& cluster, HostGuard& guard) {
+    DeviceInfo record{};
     CopyHeader(cluster.stHeader, record.stHeader);
     switch (cluster.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
@@ -128,7 +125,7 @@ DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, HostGuard& guard) {
     case vantoro::kTransportType4: {
         Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
         Type4FromHost(cluster.stType4, type4, guard);
-        type4.nType4Dword3 = cluster.stType4.nType4Dword3;
+        CopyNumber(type4.nType4Dword3, cluster.stType4.nType4Dword3);
         CopyRaw(type4.nReserved, cluster.stType4.nReserved);
         break;
     }
@@ -138,7 +135,7 @@ DeviceInfo NewToRecord(const HostDeviceClusterNew& cluster, HostGuard& guard) {
     return record;
 }
 
-void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
+void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE:
@@ -152,7 +149,7 @@ void RecordToClassic(const DeviceInfo& record, HostDeviceCluster& element, HostG
     }
 }
 
-void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
+void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
@@ -164,7 +161,7 @@ void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGu
     case vantoro::kTransportType4: {
         const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
         Type4ToHost(type4, element.stType4, guard);
-        element.stType4.nType4Dword3 = type4.nType4Dword3;
+        CopyNumber(element.stType4.nType4Dword3, type4.nType4Dword3);
         CopyRaw(element.stType4.nReserved, type4.nReserved);
         break;
     }
@@ -173,34 +170,14 @@ void RecordToNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGu
     }
 }
 
-}  // namespace
-
-DeviceInfo HostClusterToDeviceInfo(const HostDeviceCluster& cluster, HostGuard& guard) {
-    return ClassicToRecord(cluster, guard);
-}
-
-DeviceInfo HostClusterNewToDeviceInfo(const HostDeviceClusterNew& cluster, HostGuard& guard) {
-    return NewToRecord(cluster, guard);
-}
-
-void DeviceInfoToHostCluster(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
-    RecordToClassic(record, element, guard);
-}
-
-void DeviceInfoToHostClusterNew(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
-    RecordToNew(record, element, guard);
-}
-
-uint32_t DeviceListToHostArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
-    return host::FillHostArray<HostDeviceCluster>(guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
-                                                  [](const DeviceInfo& record, HostDeviceCluster& element,
-                                                     HostGuard& g) { RecordToClassic(record, element, g); });
-}
-
-uint32_t DeviceListToHostArrayNew(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
-    return host::FillHostArray<HostDeviceClusterNew>(
+template <typename Cluster>
+uint32_t ListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
+    return host::FillHostArray<Cluster>(
         guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
-        [](const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& g) { RecordToNew(record, element, g); });
+        [](const DeviceInfo& record, Cluster& element, HostGuard& g) { RecordIntoElement(record, element, g); });
 }
+
+template uint32_t ListIntoArray<HostDeviceCluster>(const vantoro::DeviceInfoList&, HostArray, HostGuard&);
+template uint32_t ListIntoArray<HostDeviceClusterNew>(const vantoro::DeviceInfoList&, HostArray, HostGuard&);
 
 }  // namespace brisquel::device

@@ -1,5 +1,7 @@
 // Device discovery and handle operations: the five enumerations and the ten
-// exports that take one device cluster.
+// exports that take one device cluster. The classic and New exports of an
+// operation share one body; the cluster type (HostDeviceCluster or
+// HostDeviceClusterNew) picks the conversions, which are overloaded on it.
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "device/device_conversions.h"
@@ -8,13 +10,13 @@
 #include "exports/traced.h"
 #include "trace/call_trace.h"
 
+namespace {
+
+using brisquel::CallTrace;
 using brisquel::TraceLine;
-using brisquel::device::DeviceInfoToHostCluster;
-using brisquel::device::DeviceInfoToHostClusterNew;
-using brisquel::device::DeviceListToHostArray;
-using brisquel::device::DeviceListToHostArrayNew;
-using brisquel::device::HostClusterNewToDeviceInfo;
-using brisquel::device::HostClusterToDeviceInfo;
+using brisquel::device::ListIntoArray;
+using brisquel::device::RecordFromCluster;
+using brisquel::device::RecordIntoElement;
 using brisquel::exports::CallWithDeviceCluster;
 using brisquel::exports::EnumerateIntoHostArray;
 using brisquel::exports::TraceDevice;
@@ -23,51 +25,121 @@ using brisquel::host::HostGuard;
 using vantoro::DeviceInfo;
 using vantoro::DeviceInfoList;
 
-extern "C" {
-
 // ------------------------------------------------------------- enumeration
 
-BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    HostGuard guard(__func__, "hDeviceList");
-    return EnumerateIntoHostArray(
-        guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostDeviceCluster), DeviceListToHostArray,
-        [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); },
+// `call` asks the library for the list; `describe` names the export's own
+// arguments before the frame's.
+template <typename Cluster, typename Call, typename Describe>
+[[gnu::always_inline]] inline uint32_t Enumerate(const char* exportName, int32_t* pnDeviceNum, HostArray hDeviceList,
+                                                 Call&& call, Describe&& describe) {
+    HostGuard guard(exportName, "hDeviceList");
+    return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(Cluster),
+                                  ListIntoArray<Cluster>, call, describe);
+}
+
+template <typename Cluster>
+uint32_t EnumDevices(const char* exportName, uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
+    return Enumerate<Cluster>(
+        exportName, pnDeviceNum, hDeviceList, [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); },
         [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask); });
 }
 
+template <typename Cluster>
+uint32_t EnumDevicesEx(const char* exportName, uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
+                       void* pEnumParam) {
+    return Enumerate<Cluster>(
+        exportName, pnDeviceNum, hDeviceList,
+        [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); },
+        [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask).Pointer("pEnumParam", pEnumParam); });
+}
+
+// ---------------------------------------------------- one device cluster
+
+void DescribeHandleCreation(TraceLine& t, BRQ_DeviceHandle* pHandle, const DeviceInfo* record) {
+    TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", record);
+}
+
+template <typename Cluster>
+uint32_t CreateHandle(const char* exportName, BRQ_DeviceHandle* pHandle, const Cluster* pDeviceCluster) {
+    return CallWithDeviceCluster(
+        exportName, pDeviceCluster, ERR_INVALID_PARAMETER, RecordFromCluster,
+        [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandle(pHandle, &record); },
+        [&](TraceLine& t, const DeviceInfo* record) { DescribeHandleCreation(t, pHandle, record); });
+}
+
+template <typename Cluster>
+uint32_t CreateHandleWithoutLog(const char* exportName, BRQ_DeviceHandle* pHandle, const Cluster* pDeviceCluster) {
+    return CallWithDeviceCluster(
+        exportName, pDeviceCluster, ERR_INVALID_PARAMETER, RecordFromCluster,
+        [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandleWithoutLog(pHandle, &record); },
+        [&](TraceLine& t, const DeviceInfo* record) { DescribeHandleCreation(t, pHandle, record); });
+}
+
+template <typename Cluster>
+uint8_t IsDeviceAccessible(const char* exportName, const Cluster* pDeviceCluster, uint32_t nAccessMode) {
+    return CallWithDeviceCluster(
+        exportName, pDeviceCluster, uint8_t{0}, RecordFromCluster,
+        [&](DeviceInfo& record, auto&&...) { return VTR_IsDeviceAccessible(&record, nAccessMode); },
+        [&](TraceLine& t, const DeviceInfo* record) {
+            TraceDevice(t, "pDeviceCluster", record);
+            t.HexNumber("nAccessMode", nAccessMode);
+        });
+}
+
+template <typename Cluster>
+uint32_t GetDeviceInfo(const char* exportName, BRQ_DeviceHandle hDevice, Cluster* pDeviceCluster) {
+    return CallWithDeviceCluster(
+        exportName, static_cast<const Cluster*>(pDeviceCluster), ERR_INVALID_PARAMETER, RecordFromCluster,
+        [&](DeviceInfo& record, HostGuard& guard, CallTrace& trace) {
+            const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
+            return WriteBackOnSuccess(status, record, *pDeviceCluster, guard, trace, RecordIntoElement);
+        },
+        [&](TraceLine& t, const DeviceInfo* record) {
+            TraceDevice(t.Pointer("hDevice", hDevice), "pDeviceCluster", record);
+        });
+}
+
+template <typename Cluster>
+uint32_t GetMulticastStatus(const char* exportName, const Cluster* pDeviceCluster, void* pMulticastStatus) {
+    return CallWithDeviceCluster(
+        exportName, pDeviceCluster, ERR_INVALID_PARAMETER, RecordFromCluster,
+        [&](DeviceInfo& record, auto&&...) { return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus); },
+        [&](TraceLine& t, const DeviceInfo* record) {
+            TraceDevice(t, "pDeviceCluster", record);
+            t.Pointer("pMulticastStatus", pMulticastStatus);
+        });
+}
+
+}  // namespace
+
+extern "C" {
+
+using Classic = HostDeviceCluster;
+using New = HostDeviceClusterNew;
+
+BRQ_API uint32_t BRQ_EnumDevices(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
+    return EnumDevices<Classic>(__func__, nTLayerMask, pnDeviceNum, hDeviceList);
+}
+
 BRQ_API uint32_t BRQ_EnumDevicesNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
-    HostGuard guard(__func__, "hDeviceList");
-    return EnumerateIntoHostArray(
-        guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostDeviceClusterNew),
-        DeviceListToHostArrayNew, [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); },
-        [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask); });
+    return EnumDevices<New>(__func__, nTLayerMask, pnDeviceNum, hDeviceList);
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesEx(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                    void* pEnumParam) {
-    HostGuard guard(__func__, "hDeviceList");
-    return EnumerateIntoHostArray(
-        guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostDeviceCluster), DeviceListToHostArray,
-        [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); },
-        [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask).Pointer("pEnumParam", pEnumParam); });
+    return EnumDevicesEx<Classic>(__func__, nTLayerMask, pnDeviceNum, hDeviceList, pEnumParam);
 }
 
 BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                                       void* pEnumParam) {
-    HostGuard guard(__func__, "hDeviceList");
-    return EnumerateIntoHostArray(
-        guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostDeviceClusterNew),
-        DeviceListToHostArrayNew,
-        [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); },
-        [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask).Pointer("pEnumParam", pEnumParam); });
+    return EnumDevicesEx<New>(__func__, nTLayerMask, pnDeviceNum, hDeviceList, pEnumParam);
 }
 
+// The one enumeration without a classic twin.
 BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam,
                                     uint32_t nEnumParam) {
-    HostGuard guard(__func__, "hDeviceList");
-    return EnumerateIntoHostArray(
-        guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostDeviceClusterNew),
-        DeviceListToHostArrayNew,
+    return Enumerate<New>(
+        __func__, pnDeviceNum, hDeviceList,
         [&](DeviceInfoList* list) { return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam); },
         [&](TraceLine& t) {
             t.HexNumber("nTLayerMask", nTLayerMask)
@@ -76,110 +148,44 @@ BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, 
         });
 }
 
-// ---------------------------------------------------------- handle creation
-
 BRQ_API uint32_t BRQ_CreateHandle(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandle(pHandle, &record); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", record);
-        });
+    return CreateHandle(__func__, pHandle, pDeviceCluster);
 }
 
 BRQ_API uint32_t BRQ_CreateHandleNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterNewToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandle(pHandle, &record); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", record);
-        });
+    return CreateHandle(__func__, pHandle, pDeviceCluster);
 }
 
 BRQ_API uint32_t BRQ_CreateHandleWithoutLog(BRQ_DeviceHandle* pHandle, const HostDeviceCluster* pDeviceCluster) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandleWithoutLog(pHandle, &record); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", record);
-        });
+    return CreateHandleWithoutLog(__func__, pHandle, pDeviceCluster);
 }
 
 BRQ_API uint32_t BRQ_CreateHandleWithoutLogNew(BRQ_DeviceHandle* pHandle, const HostDeviceClusterNew* pDeviceCluster) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterNewToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandleWithoutLog(pHandle, &record); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", record);
-        });
+    return CreateHandleWithoutLog(__func__, pHandle, pDeviceCluster);
 }
 
-// ------------------------------------------------------------ access tests
-
 BRQ_API uint8_t BRQ_IsDeviceAccessible(const HostDeviceCluster* pDeviceCluster, uint32_t nAccessMode) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, uint8_t{0}, HostClusterToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_IsDeviceAccessible(&record, nAccessMode); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t, "pDeviceCluster", record);
-            t.HexNumber("nAccessMode", nAccessMode);
-        });
+    return IsDeviceAccessible(__func__, pDeviceCluster, nAccessMode);
 }
 
 BRQ_API uint8_t BRQ_IsDeviceAccessibleNew(const HostDeviceClusterNew* pDeviceCluster, uint32_t nAccessMode) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, uint8_t{0}, HostClusterNewToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_IsDeviceAccessible(&record, nAccessMode); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t, "pDeviceCluster", record);
-            t.HexNumber("nAccessMode", nAccessMode);
-        });
+    return IsDeviceAccessible(__func__, pDeviceCluster, nAccessMode);
 }
 
-// ----------------------------------------------------------- device queries
-
 BRQ_API uint32_t BRQ_GetDeviceInfo(BRQ_DeviceHandle hDevice, HostDeviceCluster* pDeviceCluster) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterToDeviceInfo,
-        [&](DeviceInfo& record, HostGuard& guard, brisquel::CallTrace& trace) {
-            const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
-            return WriteBackOnSuccess(status, record, *pDeviceCluster, guard, trace, DeviceInfoToHostCluster);
-        },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("hDevice", hDevice), "pDeviceCluster", record);
-        });
+    return GetDeviceInfo(__func__, hDevice, pDeviceCluster);
 }
 
 BRQ_API uint32_t BRQ_GetDeviceInfoNew(BRQ_DeviceHandle hDevice, HostDeviceClusterNew* pDeviceCluster) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterNewToDeviceInfo,
-        [&](DeviceInfo& record, HostGuard& guard, brisquel::CallTrace& trace) {
-            const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
-            return WriteBackOnSuccess(status, record, *pDeviceCluster, guard, trace, DeviceInfoToHostClusterNew);
-        },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("hDevice", hDevice), "pDeviceCluster", record);
-        });
+    return GetDeviceInfo(__func__, hDevice, pDeviceCluster);
 }
 
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatus(const HostDeviceCluster* pDeviceCluster, void* pMulticastStatus) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t, "pDeviceCluster", record);
-            t.Pointer("pMulticastStatus", pMulticastStatus);
-        });
+    return GetMulticastStatus(__func__, pDeviceCluster, pMulticastStatus);
 }
 
 BRQ_API uint32_t BRQ_GIGE_GetMulticastStatusNew(const HostDeviceClusterNew* pDeviceCluster, void* pMulticastStatus) {
-    return CallWithDeviceCluster(
-        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterNewToDeviceInfo,
-        [&](DeviceInfo& record, auto&&...) { return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus); },
-        [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t, "pDeviceCluster", record);
-            t.Pointer("pMulticastStatus", pMulticastStatus);
-        });
+    return GetMulticastStatus(__func__, pDeviceCluster, pMulticastStatus);
 }
 
 }  // extern "C"

@@ -55,8 +55,7 @@ template <typename List, typename Before, typename Call, typename After, typenam
         TraceArray(trace.line(), listParameter, hList, elementSize, guard);
     }
     guard.Enter(listParameter);
-    List list;
-    std::memset(&list, 0, sizeof list);
+    List list{};
     const uint32_t status = call(&list);
     after();
     *pnCount = static_cast<int32_t>(convert(list, hList, guard));

@@ -12,18 +12,12 @@
 #include "brisquel.h"
 #include "exports/traced.h"
 #include "host/host_guard.h"
+#include "host/host_memory.h"
 #include "trace/call_trace.h"
 
 namespace brisquel::exports {
 
-// A number moves at its own width, bit for bit. Both sides must declare it
-// with the same type, so a field declared at the wrong width on one side
-// does not build instead of being widened or cut.
-template <typename To, typename From>
-void CopyNumber(To& to, const From& from) {
-    static_assert(std::is_same_v<To, From>, "a number crosses at one width");
-    to = from;
-}
+using host::CopyNumber;
 
 // The export a frame serves, for its trace: its name, and its guard when it
 // moves a text through one.

@@ -6,6 +6,7 @@ namespace brisquel::gentl {
 namespace {
 
 using host::CopyFromHostString;
+using host::CopyNumber;
 using host::CopyRaw;
 using host::CopyToHostString;
 using host::FieldName;
@@ -17,7 +18,7 @@ constexpr int kDeviceTexts = 9;
 
 void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInterfaceCluster& element,
                                 HostGuard& guard) {
-    element.nCtiIndex = record.nCtiIndex;
+    CopyNumber(element.nCtiIndex, record.nCtiIndex);
     CopyRaw(element.nReserved, record.nReserved);
     CopyToHostString(record.chInterfaceID, element.chInterfaceID, guard, FieldName{"chInterfaceID"});
     CopyToHostString(record.chTLType, element.chTLType, guard, FieldName{"chTLType"});
@@ -25,7 +26,7 @@ void InterfaceInfoToHostCluster(const GenTLInterfaceInfo& record, HostGenTLInter
 }
 
 void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDeviceCluster& element, HostGuard& guard) {
-    element.nCtiIndex = record.nCtiIndex;
+    CopyNumber(element.nCtiIndex, record.nCtiIndex);
     CopyRaw(element.nReserved, record.nReserved);
     for (int k = 0; k < kDeviceTexts; ++k) {
         CopyToHostString(record.chDeviceText[k], element.chDeviceText[k], guard, FieldName{"chDeviceText", k});
@@ -33,9 +34,8 @@ void GenTLDeviceInfoToHostCluster(const GenTLDeviceInfo& record, HostGenTLDevice
 }
 
 GenTLInterfaceInfo ClusterToInterfaceInfo(const HostGenTLInterfaceCluster& cluster, HostGuard& guard) {
-    GenTLInterfaceInfo record;
-    std::memset(&record, 0, sizeof record);
-    record.nCtiIndex = cluster.nCtiIndex;
+    GenTLInterfaceInfo record{};
+    CopyNumber(record.nCtiIndex, cluster.nCtiIndex);
     CopyFromHostString(cluster.chInterfaceID, record.chInterfaceID, guard, FieldName{"chInterfaceID"});
     CopyFromHostString(cluster.chTLType, record.chTLType, guard, FieldName{"chTLType"});
     CopyFromHostString(cluster.chDisplayName, record.chDisplayName, guard, FieldName{"chDisplayName"});
@@ -43,12 +43,11 @@ GenTLInterfaceInfo ClusterToInterfaceInfo(const HostGenTLInterfaceCluster& clust
 }
 
 GenTLDeviceInfo ClusterToGenTLDeviceInfo(const HostGenTLDeviceCluster& cluster, HostGuard& guard) {
-    GenTLDeviceInfo record;
-    std::memset(&record, 0, sizeof record);
+    GenTLDeviceInfo record{};
     for (int k = 0; k < kDeviceTexts; ++k) {
         CopyFromHostString(cluster.chDeviceText[k], record.chDeviceText[k], guard, FieldName{"chDeviceText", k});
     }
-    record.nCtiIndex = cluster.nCtiIndex;
+    CopyNumber(record.nCtiIndex, cluster.nCtiIndex);
     CopyRaw(record.nReserved, cluster.nReserved);
     return record;
 }

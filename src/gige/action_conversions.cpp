@@ -5,6 +5,7 @@
 namespace brisquel::gige {
 namespace {
 
+using host::CopyNumber;
 using host::CopyRaw;
 using vantoro::ActionCmdInfo;
 using vantoro::ActionCmdResult;
@@ -12,15 +13,14 @@ using vantoro::ActionCmdResult;
 }  // namespace
 
 ActionCmdInfo HostClusterToActionCmdInfo(const HostActionCmdCluster& cluster, void* pCmdData) {
-    ActionCmdInfo record;
-    std::memset(&record, 0, sizeof record);
-    record.nCmdParam1 = cluster.nCmdParam1;
-    record.nCmdParam2 = cluster.nCmdParam2;
-    record.nCmdParam3 = cluster.nCmdParam3;
-    record.nCmdParam4 = cluster.nCmdParam4;
-    record.nCmdParam5 = cluster.nCmdParam5;
+    ActionCmdInfo record{};
+    CopyNumber(record.nCmdParam1, cluster.nCmdParam1);
+    CopyNumber(record.nCmdParam2, cluster.nCmdParam2);
+    CopyNumber(record.nCmdParam3, cluster.nCmdParam3);
+    CopyNumber(record.nCmdParam4, cluster.nCmdParam4);
+    CopyNumber(record.nCmdParam5, cluster.nCmdParam5);
     record.pCmdData = pCmdData;
-    record.nCmdParam6 = cluster.nCmdParam6;
+    CopyNumber(record.nCmdParam6, cluster.nCmdParam6);
     CopyRaw(record.nReserved, cluster.nReserved);
     return record;
 }
@@ -34,7 +34,7 @@ uint32_t ActionResultListToHostArray(const vantoro::ActionCmdResultList& list, H
     return host::FillHostArray<HostActionCmdResultCluster>(
         guard, list.nResultNum, host::EntryRun<ActionCmdResult>(list.pResults), hArray,
         [](const ActionCmdResult& result, HostActionCmdResultCluster& element, host::HostGuard& g) {
-            element.nStatus = result.nStatus;
+            CopyNumber(element.nStatus, result.nStatus);
             CopyRaw(element.nReserved, result.nReserved);
             host::CopyToHostString(result.strDeviceAddress, element.strDeviceAddress, g,
                                    host::FieldName{"strDeviceAddress"});

@@ -50,6 +50,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "brisquel.h"
 #include "host/host_guard.h"
@@ -307,6 +308,15 @@ template <std::size_t N>
                                                     FieldName name) {
     static_assert(IsTextFieldSize(N));
     CopyToHostString(field, N, slot, guard, name);
+}
+
+// A number moves at its own width, bit for bit. Both sides must declare it
+// with the same type, so a field declared at the wrong width on one side
+// does not build instead of being widened or cut.
+template <typename To, typename From>
+void CopyNumber(To& to, const From& from) {
+    static_assert(std::is_same_v<To, From>, "a number crosses at one width");
+    to = from;
 }
 
 // Reserved blocks move as raw bytes; both sides must be the same width.
