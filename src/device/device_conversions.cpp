@@ -1,5 +1,6 @@
 #include "device/device_conversions.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace brisquel::device {
@@ -149,11 +150,55 @@ void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, Hos
     }
 }
 
+namespace {
+
+// Whether a slot of a New element holds a handle the memory manager vouches
+// for; only a host that offers the check can tell, and a null slot holds
+// none.
+bool HoldsHandle(HostString slot, const HostGuard& guard) {
+    return slot != nullptr && guard.checksHandles() && guard.Vouches(slot);
+}
+
+// A GigE device into a New element of the type-4 shape (an array of that
+// type definition re-used for a mask with the GigE bit): the type-4 shape's
+// first and last strings lie where the GigE shape has the gateway (48) and
+// nNetExport with the first reserved word (104). Numbers written there would
+// lose the VI's strings and leave it numbers to free as handles, so those
+// two stay as they are and the guard names them; the rest of the device
+// goes in as everywhere.
+[[gnu::cold, gnu::noinline]] void GigEIntoType4Shape(const GigEDeviceInfo& gige, HostDeviceClusterNew& element,
+                                                     HostGuard& guard) {
+    HostDeviceClusterNewGigE& to = element.stGigE;
+    CopyNumber(to.nIpCfgOption, gige.nIpCfgOption);
+    CopyNumber(to.nIpCfgCurrent, gige.nIpCfgCurrent);
+    CopyNumber(to.nCurrentIp, gige.nCurrentIp);
+    CopyNumber(to.nCurrentSubNetMask, gige.nCurrentSubNetMask);
+    guard.NumberOverHandle("nDefultGateWay", "chType4Text[0]");
+    guard.NumberOverHandle("nNetExport", "chType4Text[7]");
+    CopyToHostString(gige.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
+    CopyToHostString(gige.chModelName, to.chModelName, guard, FieldName{"chModelName"});
+    CopyToHostString(gige.chDeviceVersion, to.chDeviceVersion, guard, FieldName{"chDeviceVersion"});
+    CopyToHostString(gige.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo, guard,
+                     FieldName{"chManufacturerSpecificInfo"});
+    CopyToHostString(gige.chSerialNumber, to.chSerialNumber, guard, FieldName{"chSerialNumber"});
+    CopyToHostString(gige.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
+    static_assert(offsetof(HostDeviceClusterNewGigE, nReserved) + 4 ==
+                  offsetof(HostDeviceClusterNewType4, chType4Text[7]) + 8);
+    std::memcpy(&to.nReserved[1], &gige.nReserved[1], sizeof gige.nReserved - sizeof gige.nReserved[0]);
+}
+
+}  // namespace
+
 void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
         const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
+        if (HoldsHandle(element.stType4.chType4Text[0], guard) || HoldsHandle(element.stType4.chType4Text[7], guard))
+            [[unlikely]] {
+            GigEIntoType4Shape(gige, element, guard);
+            break;
+        }
         GigEToHost(gige, element.stGigE, guard);
         CopyRaw(element.stGigE.nReserved, gige.nReserved);
         break;

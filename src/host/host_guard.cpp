@@ -70,6 +70,10 @@ void HostGuard::GrowthRefused(Effect effect, const char* field, int index, std::
     Keep(Note{Kind::GrowthRefused, effect, parameter_, element, field, index, size, 0, error, written, nullptr});
 }
 
+void HostGuard::NumberOverHandle(const char* number, const char* slot) noexcept {
+    Keep(Note{Kind::NumberOverHandle, Effect::LeftAsItWas, parameter_, element_, number, -1, 0, 0, 0, 0, slot});
+}
+
 void HostGuard::Keep(const Note& note) noexcept {
     if (changes_ == 0) {
         first_ = note;
@@ -145,6 +149,11 @@ void HostGuard::Report() const noexcept {
             "block holds %llu: the array is not of %s (check the type definition); %s\n",
             e, w, Wide(n.claimed), Wide(8 + n.claimed * n.unit), Wide(n.unit), n.cluster,
             Wide(static_cast<uint64_t>(n.blockSize)), n.cluster, what);
+        break;
+    case Kind::NumberOverHandle:
+        DebugOutputLog(
+            "Brisquel host guard: %s %s: the element holds a string handle there (%s of the type-4 shape); %s\n", e, w,
+            n.cluster, what);
         break;
     case Kind::GrowthRefused:
         if (n.blockSize == 0) {

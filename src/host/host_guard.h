@@ -64,6 +64,8 @@ public:
     // Whether the host resizes: its strings and arrays grow to what the
     // library lists.
     bool resizes() const noexcept { return host_ == Host::Resizing; }
+    // Whether the host offers DSCheckHandle: values can be asked about.
+    bool checksHandles() const noexcept { return host_ >= Host::Checked; }
     const char* exportName() const noexcept { return exportName_; }
 
     // What the rules did in this call, for its trace: texts that did not go
@@ -118,6 +120,10 @@ public:
     // the export writes: the VI's elements are not that cluster.
     [[gnu::cold]] void WrongElements(int32_t dimSize, std::size_t elementSize, const char* cluster,
                                      int64_t blockSize) noexcept;
+    // A number the record has for an element's field `number` that lies
+    // where the element holds a handle the manager vouches for (`slot`, in
+    // the element's other shape): the number is not written.
+    [[gnu::cold]] void NumberOverHandle(const char* number, const char* slot) noexcept;
     // The manager refused to grow a block to `size` bytes (`error`, or 0 for
     // a null handle back from DSNewHandle); for an array, `written` elements
     // still went in.
@@ -129,7 +135,15 @@ private:
     // What the host offers, from none of the memory manager to all of it:
     // one byte that every rule tests.
     enum class Host : uint8_t { Trusted, Measured, Checked, Resizing };
-    enum class Kind : uint8_t { LengthBeyondBlock, NoRoom, NegativeSize, NotAHandle, WrongElements, GrowthRefused };
+    enum class Kind : uint8_t {
+        LengthBeyondBlock,
+        NoRoom,
+        NegativeSize,
+        NotAHandle,
+        WrongElements,
+        GrowthRefused,
+        NumberOverHandle
+    };
     struct Note {
         Kind kind;
         Effect effect;

@@ -169,6 +169,30 @@ TEST_F(SelfSizing, GigEArrayReusedForBothTransports) {
     hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
 }
 
+// The other way round: a type-4-shaped array re-used for a mask with the
+// GigE bit. The GigE shape has the gateway and nNetExport where the type-4
+// shape keeps its first and last strings; writing them would leave the VI
+// numbers to free as handles. They stay, named by the guard, and LabVIEW
+// releases the array by its own type definition without a fault.
+TEST_F(SelfSizing, Type4ArrayReusedForBothTransports) {
+    hostsim::Handle array = hostsim::Handle::WithoutBlock();
+    const auto hList = static_cast<HostArray>(array.get());
+    int32_t count = -1;
+    vsim::Push(ListReply(2, {&kType4, &kType4}));
+    ASSERT_EQ(BRQ_EnumDevicesNew(0x4, &count, hList), 0u);
+    const HostString first = SlotAt(hList, 1, 48);
+    const HostString last = SlotAt(hList, 1, 104);
+    vsim::Push(ListReply(2, {&kType4, &kGigE}));
+    const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevicesNew(0x5, &count, hList), 0u); });
+    EXPECT_EQ(SlotAt(hList, 1, 48), first);
+    EXPECT_EQ(SlotAt(hList, 1, 104), last);
+    EXPECT_EQ(TextOf(SlotAt(hList, 1, 56)), brqtest::kGigETexts[0]) << "the strings both shapes share go in";
+    EXPECT_EQ(output, GuardLine("BRQ_EnumDevicesNew hDeviceList[1].nDefultGateWay: the element holds a string handle "
+                                "there (chType4Text[0] of the type-4 shape); left as it was (and 1 more change in "
+                                "this call)"));
+    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewType4Strings);
+}
+
 // A type-4 element from a New enumeration wired into the classic handle
 // creation: the classic type-4 reading has its eighth text at 112, where the
 // New element holds two numbers. That is no handle: an empty text, named.
