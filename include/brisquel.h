@@ -52,19 +52,11 @@ BRQ_LAYOUT(sizeof(void*) == 8);
 /* ---------------------------------------------------------------- handles */
 
 /* A host string block: a 32-bit length followed by that many bytes, not
-   zero-terminated. The host allocates it; Brisquel never resizes it. A null
-   handle, or a handle whose block pointer is null, is an empty string: read
-   as an empty text, never written.
-
-   Without LabVIEW's memory manager in the process the length is trusted to
-   be the block's allocation: a text goes out only when it fits the length,
-   and every byte up to the old length may be written (zero bytes after the
-   new text). The length is read as an unsigned 32-bit value: one of 2^31 or
-   more is longer than any camera-library field, so such a text is not
-   carried in and its bytes are not read. When the process offers
-   DSGetHandleSize, the block is the truth: a text goes out when the block
-   holds it, whatever the length says, and a length the block does not hold
-   is never read (an empty text). */
+   zero-terminated. A null handle, or a handle whose block pointer is null,
+   is an empty string. Inside LabVIEW Brisquel grows the block, or makes a
+   handle for an empty string, to hold the text it writes; a host whose
+   memory manager does not resize sizes the block itself. The rules:
+   docs/labview.md, "The host memory guard" and "The pre-sized road". */
 typedef struct HostStringBlock {
     uint32_t cnt;
     uint8_t str[1]; /* really cnt bytes */
@@ -73,16 +65,12 @@ typedef HostStringBlock** HostString;
 
 /* A host array block as LabVIEW lays it out for elements aligned to 8
    bytes: the element count (dimSize) as a signed 32-bit value, four bytes
-   of padding that LabVIEW does not set, then the elements from byte 8.
-   Brisquel never writes the count and never reads the padding. A null
-   handle, or a handle whose block pointer is null, is an empty array.
-
-   A negative count holds no element. Brisquel writes element i only for an
-   entry i that the camera library reported (at most 256 for a device list)
-   and below the count, so elements from there on keep the host's bytes.
-   The text slots of an element that is filled must hold string handles
-   (or null). When the process offers DSGetHandleSize, the count used is at
-   most what the block holds: (block size - 8) / element size. */
+   of padding that LabVIEW does not set and Brisquel never touches, then the
+   elements from byte 8. A null handle, or a handle whose block pointer is
+   null, is an empty array. Inside LabVIEW Brisquel grows the block and sets
+   dimSize to the elements written; a host whose memory manager does not
+   resize sizes the array itself, and dimSize is never written. The rules:
+   docs/labview.md, "The array count bytes" and "The pre-sized road". */
 typedef struct HostArrayBlock {
     int32_t dimSize;
     uint8_t nPadding[4]; /* left as the host made it, never read */
