@@ -27,7 +27,7 @@ constexpr const char* kFile = "BRISQUEL_TRACE_FILE";
 // arguments are written, which no argument may take.
 constexpr std::size_t kClosing = 2;
 constexpr std::size_t kEnding = 64;
-constexpr std::size_t kResultRoom = 128;
+constexpr std::size_t kResultRoom = 64;
 
 // What a variable says: off, on, or on with a value longer than the
 // buffer it was read into.
@@ -170,11 +170,11 @@ bool IsOffWord(const char* value, std::size_t size) noexcept {
     for (const auto& word : kOffWords) {
         std::size_t i = 0;
         // Letters compared in lower case: the words hold no other letters.
-        while (i + 1 < sizeof word && word[i] != '\0' && i < size &&
+        while (i < sizeof word && word[i] != '\0' && i < size &&
                (value[i] >= 'A' && value[i] <= 'Z' ? value[i] - 'A' + 'a' : value[i]) == word[i]) {
             ++i;
         }
-        if (i + 1 < sizeof word && word[i] == '\0' && (i == size || value[i] == '\0')) {
+        if (i < sizeof word && word[i] == '\0' && (i == size || value[i] == '\0')) {
             return true;
         }
     }
