@@ -17,8 +17,8 @@
 namespace brisquel {
 namespace {
 
-constexpr const char* kSwitch = "BRISQUEL_TRACE";
-constexpr const char* kFile = "BRISQUEL_TRACE_FILE";
+constexpr char kSwitch[] = "BRISQUEL_TRACE";
+constexpr char kFile[] = "BRISQUEL_TRACE_FILE";
 
 // Room kept at the end of the line: for the newline and the zero always;
 // for "...", the thread and the duration while the arguments and the

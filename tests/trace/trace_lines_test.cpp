@@ -109,7 +109,9 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     SetText(itf.chDisplayName, "interface 0");
     GenTLDeviceInfo genTLDevice{};
     for (int k = 0; k < 9; ++k) {
-        SetText(genTLDevice.chDeviceText[k], "t" + std::to_string(k));
+        std::string text = "t";
+        text += std::to_string(k);
+        SetText(genTLDevice.chDeviceText[k], text);
     }
     ActionCmdResult answers[2] = {};
     SetText(answers[0].strDeviceAddress, "10.0.0.1");
