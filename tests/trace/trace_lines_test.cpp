@@ -376,6 +376,13 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
         texts.push_back(std::make_unique<hostsim::String>(long63));
         text = texts.back()->handle();
     }
+    HostDeviceCluster type4;
+    std::memset(&type4, 0, sizeof type4);
+    type4.stHeader.nTLayerType = vantoro::kTransportType4;
+    for (auto& text : type4.stType4.chType4Text) {
+        texts.push_back(std::make_unique<hostsim::String>(long63));
+        text = texts.back()->handle();
+    }
     HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
     const std::string quotes(250, '"');  // each shows as \x22: four characters
     void* handle = nullptr;
@@ -400,6 +407,16 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
              BRQ_CreateHandleByGenTL(&handle, &genTLCluster);
          },
          "Brisquel trace: BRQ_CreateHandleByGenTL(pHandle set, pDeviceCluster \"", ") -> 0x80000007 failure", 9, 63,
+         "ABCD", "6789-"},
+        {"eight long texts, a long result that takes room from them",
+         [&] {
+             vsim::Reply reply;
+             reply.status = 0x80000001u;
+             vsim::Push(reply);
+             BRQ_GetDeviceInfo(nullptr, &type4);
+         },
+         "Brisquel trace: BRQ_GetDeviceInfo(hDevice null, pDeviceCluster type 4 \"",
+         ") -> 0x80000001 failure; not written back: a failure, or the device's type is not the cluster's", 8, 63,
          "ABCD", "6789-"},
         {"a path of escapes",
          [&] {
