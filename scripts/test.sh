@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds Brisquel for Linux and for Windows (MinGW-w64 cross build) and runs
-# both test suites, the Windows one under Wine; then the whole Linux suite
+# both test suites, the Windows one under Wine; builds the DLL once more as
+# a packager would (Release) and checks its exports, imports, static data
+# and package, so that its surface does not hang on the optimiser's
+# choices; then the whole Linux suite
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread
 # stress under ThreadSanitizer, a short run of every fuzz target, and the
 # static checks of src/ and include/. Fails if any of them fails.
@@ -33,6 +36,7 @@ fi
 
 cmake --workflow --preset linux
 cmake --workflow --preset windows
+cmake --workflow --preset windows-release
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
 scripts/fuzz.sh

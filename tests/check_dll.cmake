@@ -95,13 +95,17 @@ endif()
 # (GetEnvironmentVariableA), clock (QueryPerformanceCounter and -Frequency),
 # thread id (GetCurrentThreadId) and file (CreateFileA, WriteFile,
 # CloseHandle); the C runtime's bounded formatter and the memory functions
-# the compiler calls).
+# the library calls by name that no build expands in place). Optional: the
+# memory functions the compiler may call or expand in place as it optimises
+# (a build for size copies and fills inline). Nothing else, in any build
+# type: a function the optimiser would otherwise have inlined (a string
+# compare) fails here.
 set(KERNEL32.dll_required CloseHandle CreateFileA DisableThreadLibraryCalls GetCurrentThreadId
     GetEnvironmentVariableA GetModuleHandleA GetProcAddress OutputDebugStringA QueryPerformanceCounter
     QueryPerformanceFrequency WriteFile)
 set(KERNEL32.dll_optional "")
-set(msvcrt.dll_required _vsnprintf memchr memcpy memset)
-set(msvcrt.dll_optional "")
+set(msvcrt.dll_required _vsnprintf memchr memmove)
+set(msvcrt.dll_optional memcpy memset)
 set(system_imports "")
 foreach(dll KERNEL32.dll msvcrt.dll)
     imported_from(${dll} names)

@@ -1,11 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
 # The library keeps no state: its objects (under DIR) define no writable
-# data, with two allowances, each computed once per process without a lock:
-# the packing dispatch's facts about the CPU (instruction-set levels,
-# streaming threshold, chosen kernel; relaxed atomics) and the host memory
-# guard's look-up of the host's memory manager, and the call trace's switch,
-# read from the environment. A function-local static with a
-# run-time initialiser fails here by its guard variable, as the objects are
+# data, with three allowances, each computed once per process without a
+# lock: the packing dispatch's facts about the CPU (instruction-set levels,
+# streaming threshold, chosen kernel; relaxed atomics), the host memory
+# guard's look-up of the host's memory manager, and the call trace's switch
+# and its file's path, read from the environment (the path written by the
+# one thread that claims it, before the switch says so). A function-local
+# static with a run-time initialiser fails here by its guard variable, as the objects are
 # built without thread-safe guards. And the shared library (LIBRARY, when
 # given) imports no allocation or thread function, so it can neither
 # allocate nor start a thread.
@@ -15,7 +16,9 @@ set(allowed
     "brisquel::image::\\(anonymous namespace\\)::gPackKernel"
     "brisquel::host::gHandleSizeLookup"
     "brisquel::host::gHandleFunctions"
-    "brisquel::gTraceTarget")
+    "brisquel::gTraceTarget"
+    "brisquel::\\(anonymous namespace\\)::gTracePath"
+    "brisquel::\\(anonymous namespace\\)::gTracePathClaimed")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
 if(NOT objects)

@@ -17,22 +17,35 @@
 namespace brisquel {
 namespace {
 
-constexpr const char* kSwitch = "BRISQUEL_TRACE";
-constexpr const char* kFile = "BRISQUEL_TRACE_FILE";
+constexpr char kSwitch[] = "BRISQUEL_TRACE";
+constexpr char kFile[] = "BRISQUEL_TRACE_FILE";
 
-// Room kept at the end of the line: for the newline and the zero always,
-// and for "...", the thread and the duration while the arguments and
-// outputs are written, so that a cut line says where it was cut and still
-// says who called and how long it took.
+// Room kept at the end of the line: for the newline and the zero always;
+// for "...", the thread and the duration while the arguments and the
+// result are written, so that a cut line says where it was cut and still
+// says who called and how long it took; and for the result while the
+// arguments are written, which no argument may take.
 constexpr std::size_t kClosing = 2;
 constexpr std::size_t kEnding = 64;
+constexpr std::size_t kResultRoom = 64;
+
+// What a variable says: off, on, or on with a value longer than the
+// buffer it was read into.
+enum class Value { kOff, kOn, kTooLong };
 
 #if defined(_WIN32)
-// A variable's value into `buffer`; false when it is unset, empty or longer
-// than the buffer.
-bool Variable(const char* name, char* buffer, DWORD size) {
-    const DWORD n = GetEnvironmentVariableA(name, buffer, size);
-    return n != 0 && n < size;
+constexpr std::size_t kPathSize = MAX_PATH;
+
+// A variable's value into `buffer` when it fits.
+Value Read(const char* name, char* buffer, std::size_t size) {
+    const DWORD n = GetEnvironmentVariableA(name, buffer, static_cast<DWORD>(size));
+    if (n == 0) {
+        return Value::kOff;  // unset or empty
+    }
+    if (n >= size) {
+        return Value::kTooLong;  // longer than any word that switches off
+    }
+    return IsOffWord(buffer, size) ? Value::kOff : Value::kOn;
 }
 
 int64_t Now() {
@@ -49,25 +62,19 @@ uint64_t Microseconds(int64_t ticks) {
 
 uint64_t ThreadId() { return GetCurrentThreadId(); }
 
-bool SwitchedOn(const char* name) {
+bool SwitchedOn() {
     char value[8];
-    return Variable(name, value, sizeof value) && std::strcmp(value, "0") != 0;
+    return Read(kSwitch, value, sizeof value) != Value::kOff;
 }
 
-// Named at all: a name too long to open still switches the trace on, and
-// its lines go to the debug output.
-bool FileNamed() {
-    char path[MAX_PATH];
-    return GetEnvironmentVariableA(kFile, path, sizeof path) != 0;
+// The file's path as the environment has it now: into `buffer`.
+const char* PathNow(char (&buffer)[kPathSize]) {
+    return Read(kFile, buffer, sizeof buffer) == Value::kOn ? buffer : nullptr;
 }
 
 void ToDebugOutput(const char* text, std::size_t) { OutputDebugStringA(text); }
 
-bool ToFile(const char* text, std::size_t size) {
-    char path[MAX_PATH];
-    if (!Variable(kFile, path, sizeof path)) {
-        return false;
-    }
+bool Append(const char* path, const char* text, std::size_t size) {
     // Append-only access: every write lands at the file's end as one piece,
     // whoever else has it open. Another thread creating the file at the same
     // moment can make an open fail once; it is tried again.
@@ -90,9 +97,17 @@ bool ToFile(const char* text, std::size_t size) {
     return ok != 0 && written == size;
 }
 #else
+constexpr std::size_t kPathSize = 4096;  // PATH_MAX: a longer path cannot be opened
+
 const char* Variable(const char* name) {
-    const char* value = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read only, nothing here sets it
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
+    return std::getenv(name);  // NOLINT(concurrency-mt-unsafe): read only, nothing here sets it
+}
+
+Value Read(const char* value, std::size_t size) {
+    if (value == nullptr || IsOffWord(value, size)) {
+        return Value::kOff;
+    }
+    return std::memchr(value, '\0', size) != nullptr ? Value::kOn : Value::kTooLong;
 }
 
 int64_t Now() {
@@ -105,21 +120,17 @@ uint64_t Microseconds(int64_t nanoseconds) { return static_cast<uint64_t>(nanose
 
 uint64_t ThreadId() { return static_cast<uint64_t>(gettid()); }
 
-bool SwitchedOn(const char* name) {
-    const char* value = Variable(name);
-    return value != nullptr && std::strcmp(value, "0") != 0;
-}
+bool SwitchedOn() { return Read(Variable(kSwitch), kPathSize) != Value::kOff; }
 
-bool FileNamed() { return Variable(kFile) != nullptr; }
+const char* PathNow(char (&)[kPathSize]) {
+    const char* path = Variable(kFile);
+    return Read(path, kPathSize) == Value::kOn ? path : nullptr;
+}
 
 // One write: a line from another thread cannot land inside it.
 void ToDebugOutput(const char* text, std::size_t size) { (void)write(STDERR_FILENO, text, size); }
 
-bool ToFile(const char* text, std::size_t size) {
-    const char* path = Variable(kFile);
-    if (path == nullptr) {
-        return false;
-    }
+bool Append(const char* path, const char* text, std::size_t size) {
     const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
@@ -130,38 +141,251 @@ bool ToFile(const char* text, std::size_t size) {
 }
 #endif
 
+// The file's path as read with the switch, kept for the life of the
+// process: written once, by the one thread that claims it, before that
+// thread stores kFile (with release: whoever loads kFile with acquire then
+// reads the whole path).
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
+char gTracePath[kPathSize];
+std::atomic<bool> gTracePathClaimed{false};
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+
+// Which file a line goes to: the path kept, or, for a thread whose first
+// call raced the one that keeps it, the variable as it is now.
+bool ToFile(const char* text, std::size_t size) {
+    if (gTraceTarget.load(std::memory_order_acquire) == static_cast<int>(TraceTarget::kFile)) {
+        return Append(gTracePath, text, size);
+    }
+    char buffer[kPathSize];
+    const char* path = PathNow(buffer);
+    return path != nullptr && Append(path, text, size);
+}
+
 }  // namespace
 
 std::atomic<int> gTraceTarget{static_cast<int>(TraceTarget::kUnread)};
 
-TraceTarget ReadTraceSwitch() noexcept {
-    TraceTarget target = TraceTarget::kOff;
-    if (FileNamed()) {
-        target = TraceTarget::kFile;
-    } else if (SwitchedOn(kSwitch)) {
-        target = TraceTarget::kDebugOutput;
+bool IsOffWord(const char* value, std::size_t size) noexcept {
+    static constexpr char kOffWords[][6] = {"", "0", "off", "false", "no"};
+    for (const auto& word : kOffWords) {
+        std::size_t i = 0;
+        // Letters compared in lower case: the words hold no other letters.
+        while (i < sizeof word && word[i] != '\0' && i < size &&
+               (value[i] >= 'A' && value[i] <= 'Z' ? value[i] - 'A' + 'a' : value[i]) == word[i]) {
+            ++i;
+        }
+        if (i < sizeof word && word[i] == '\0' && (i == size || value[i] == '\0')) {
+            return true;
+        }
     }
+    return false;
+}
+
+TraceTarget ReadTraceSwitch() noexcept {
+    char buffer[kPathSize];
+    const char* path = PathNow(buffer);
+#if defined(_WIN32)
+    const Value file = path != nullptr ? Value::kOn : Read(kFile, buffer, sizeof buffer);
+#else
+    const Value file = path != nullptr ? Value::kOn : Read(Variable(kFile), kPathSize);
+#endif
+    if (file == Value::kOn) {
+        if (!gTracePathClaimed.exchange(true, std::memory_order_relaxed)) {
+            const auto* end = static_cast<const char*>(std::memchr(path, '\0', kPathSize));
+            std::memcpy(gTracePath, path, static_cast<std::size_t>(end - path) + 1);
+            gTraceTarget.store(static_cast<int>(TraceTarget::kFile), std::memory_order_release);
+        }
+        return TraceTarget::kFile;
+    }
+    // A path too long to be opened still switches the trace on: its lines
+    // go to the debug output.
+    const TraceTarget target = file == Value::kTooLong || SwitchedOn() ? TraceTarget::kDebugOutput : TraceTarget::kOff;
     gTraceTarget.store(static_cast<int>(target), std::memory_order_relaxed);
     return target;
 }
 
 // ---------------------------------------------------------------- the line
 
+namespace {
+
+// What a cut text shows at least on each side of its cut.
+constexpr std::size_t kShownAtLeast = 4;
+
+bool Plain(unsigned char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
+// Characters a byte shows as: itself, or \xNN.
+std::size_t Shown(char c) { return Plain(static_cast<unsigned char>(c)) ? 1 : 4; }
+
+std::size_t DigitCount(std::size_t value) {
+    std::size_t n = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// The quotes, the "...", the space, the brackets and the length's digits.
+std::size_t CutOverhead(std::size_t bytes) { return 8 + DigitCount(bytes); }
+
+// The characters of a shown text that fit in `room` from its start, whole
+// \xNN included or left out: a backslash always starts one.
+std::size_t HeadFitting(const char* shown, std::size_t size, std::size_t room) {
+    std::size_t n = 0;
+    while (n < size) {
+        const std::size_t step = shown[n] == '\\' ? 4 : 1;
+        if (n + step > room) {
+            break;
+        }
+        n += step;
+    }
+    return n;
+}
+
+// The same from its end.
+std::size_t TailFitting(const char* shown, std::size_t size, std::size_t room) {
+    std::size_t n = 0;
+    while (n < size) {
+        const std::size_t step = size - n >= 4 && shown[size - n - 4] == '\\' ? 4 : 1;
+        if (n + step > room) {
+            break;
+        }
+        n += step;
+    }
+    return n;
+}
+
+std::size_t SpanSize(const TraceLine::Span& span) {
+    return span.cut ? span.head + span.tail + CutOverhead(span.bytes) : span.head + 2u;
+}
+
+// What a span can be cut down to at least; its size when it cannot be cut.
+std::size_t SpanFloor(const TraceLine::Span& span) {
+    const std::size_t floor = 2 * kShownAtLeast + CutOverhead(span.bytes);
+    const std::size_t size = SpanSize(span);
+    return floor < size ? floor : size;
+}
+
+// A span's size once every text larger than `level` is cut to it.
+std::size_t SizeAtLevel(std::size_t size, std::size_t floor, std::size_t level) {
+    if (size <= level) {
+        return size;
+    }
+    return level > floor ? level : floor;
+}
+
+}  // namespace
+
 void TraceLine::Put(char c) noexcept {
-    if (used_ + limit_ < kTraceLineSize) {
-        text_[used_++] = c;
-    } else {
+    if (Room() == 0 && (cut_ || !MakeRoom(1))) {
         cut_ = true;
+        return;
+    }
+    text_[used_++] = c;
+}
+
+std::size_t TraceLine::Level(std::size_t need) const noexcept {
+    // What the texts larger than a level give up falls as the level rises:
+    // the highest that frees `need` bytes, or 0 when none does.
+    const auto freed = [&](std::size_t level) {
+        std::size_t sum = 0;
+        for (std::size_t i = 0; i < spanCount_; ++i) {
+            const std::size_t size = SpanSize(spans_[i]);
+            sum += size - SizeAtLevel(size, SpanFloor(spans_[i]), level);
+        }
+        return sum;
+    };
+    std::size_t low = 0;
+    std::size_t high = freed(0) >= need ? kTraceLineSize : 0;
+    while (low < high) {
+        const std::size_t mid = (low + high + 1) / 2;
+        if (freed(mid) >= need) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return low;
+}
+
+void TraceLine::CutTo(std::size_t level) noexcept {
+    for (std::size_t i = 0; i < spanCount_; ++i) {
+        const std::size_t size = SpanSize(spans_[i]);
+        const std::size_t target = SizeAtLevel(size, SpanFloor(spans_[i]), level);
+        if (target < size) {
+            CutSpan(i, target);
+        }
+    }
+}
+
+bool TraceLine::MakeRoom(std::size_t need) noexcept {
+    if (Room() >= need) {
+        return true;
+    }
+    CutTo(Level(need - Room()));
+    return Room() >= need;
+}
+
+void TraceLine::CutSpan(std::size_t index, std::size_t size) noexcept {
+    Span& span = spans_[index];
+    const std::size_t oldSize = SpanSize(span);
+    const std::size_t shown = size - CutOverhead(span.bytes);
+    const char* head = text_ + span.at + 1;
+    const std::size_t headShown = HeadFitting(head, span.head, (shown + 1) / 2);
+    // A whole text's tail comes from what follows the new head, a cut one's
+    // from its tail.
+    const char* tail = span.cut ? head + span.head + 3 : head + headShown;
+    const std::size_t tailSize = span.cut ? span.tail : span.head - headShown;
+    const std::size_t tailShown = TailFitting(tail, tailSize, shown - headShown);
+    char cut[kTraceLineSize];
+    std::size_t n = 0;
+    cut[n++] = '"';
+    for (std::size_t i = 0; i < headShown; ++i) {
+        cut[n++] = head[i];
+    }
+    for (const char c : {'.', '.', '.'}) {
+        cut[n++] = c;
+    }
+    for (std::size_t i = tailSize - tailShown; i < tailSize; ++i) {
+        cut[n++] = tail[i];
+    }
+    cut[n++] = '"';
+    cut[n++] = ' ';
+    cut[n++] = '(';
+    char digits[8];
+    std::size_t d = 0;
+    for (std::size_t value = span.bytes; d == 0 || value != 0; value /= 10) {
+        digits[d++] = static_cast<char>('0' + value % 10);
+    }
+    while (d > 0) {
+        cut[n++] = digits[--d];
+    }
+    cut[n++] = ')';
+    // The cut text in place, and what followed it moved up behind it.
+    const std::size_t oldEnd = span.at + oldSize;
+    std::memcpy(text_ + span.at, cut, n);
+    std::memmove(text_ + span.at + n, text_ + oldEnd, used_ - oldEnd);
+    used_ -= oldSize - n;
+    span.head = static_cast<uint16_t>(headShown);
+    span.tail = static_cast<uint16_t>(tailShown);
+    span.cut = true;
+    for (std::size_t i = index + 1; i < spanCount_; ++i) {
+        spans_[i].at = static_cast<uint16_t>(spans_[i].at - (oldSize - n));
     }
 }
 
 TraceLine& TraceLine::Text(const char* text) noexcept {
-    while (*text != '\0') {
-        Put(*text++);
+    // A literal of the library's: memchr stops at its end.
+    const auto* end = static_cast<const char*>(std::memchr(text, '\0', kTraceLineSize));
+    const std::size_t n = end != nullptr ? static_cast<std::size_t>(end - text) : kTraceLineSize;
+    if (!cut_) {
+        (void)MakeRoom(n);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Put(text[i]);
     }
     return *this;
 }
-
 TraceLine& TraceLine::Dec(uint64_t value) noexcept {
     char digits[21];
     std::size_t n = sizeof digits;
@@ -206,10 +430,14 @@ TraceLine& TraceLine::Hex32(uint32_t value) noexcept {
 }
 
 TraceLine& TraceLine::Quoted(const char* text, std::size_t size) noexcept {
-    Put('"');
-    for (std::size_t i = 0; i < size && text[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+    std::size_t bytes = 0;
+    std::size_t shown = 0;
+    while (bytes < size && text[bytes] != '\0') {
+        shown += Shown(text[bytes++]);
+    }
+    const auto putByte = [&](char byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (Plain(c)) {
             Put(static_cast<char>(c));
         } else {
             Put('\\');
@@ -217,6 +445,61 @@ TraceLine& TraceLine::Quoted(const char* text, std::size_t size) noexcept {
             Put("0123456789ABCDEF"[c >> 4]);
             Put("0123456789ABCDEF"[c & 0xFu]);
         }
+    };
+    const std::size_t whole = shown + 2;
+    std::size_t fits = whole;
+    if (!results_ && !cut_ && spanCount_ < kSpans) {
+        // Among the arguments: this text and those before it share what
+        // room there is, each cut down to the same level when it is short.
+        Span span{static_cast<uint16_t>(used_), static_cast<uint16_t>(shown), 0, static_cast<uint16_t>(bytes), false};
+        if (Room() < whole) {
+            spans_[spanCount_++] = span;  // counted while the level is found
+            const std::size_t level = Level(whole - Room());
+            --spanCount_;
+            CutTo(level);
+            const std::size_t floor = SpanFloor(span);
+            fits = SizeAtLevel(whole, floor, level);
+            if (fits > Room()) {
+                fits = Room() > floor ? Room() : floor;
+            }
+            span.at = static_cast<uint16_t>(used_);
+        }
+        if (fits < whole && fits <= Room()) {
+            // Cut in the middle: the head and the tail, whole bytes each.
+            const std::size_t keep = fits - CutOverhead(bytes);
+            std::size_t headBytes = 0;
+            std::size_t headShown = 0;
+            while (headBytes < bytes && headShown + Shown(text[headBytes]) <= (keep + 1) / 2) {
+                headShown += Shown(text[headBytes++]);
+            }
+            std::size_t tailBytes = 0;
+            std::size_t tailShown = 0;
+            while (headBytes + tailBytes < bytes &&
+                   headShown + tailShown + Shown(text[bytes - tailBytes - 1]) <= keep) {
+                tailShown += Shown(text[bytes - 1 - tailBytes++]);
+            }
+            Put('"');
+            for (std::size_t i = 0; i < headBytes; ++i) {
+                putByte(text[i]);
+            }
+            Text("...");
+            for (std::size_t i = bytes - tailBytes; i < bytes; ++i) {
+                putByte(text[i]);
+            }
+            Text("\" (").Dec(bytes).Text(")");
+            span.head = static_cast<uint16_t>(headShown);
+            span.tail = static_cast<uint16_t>(tailShown);
+            span.cut = true;
+            spans_[spanCount_++] = span;
+            return *this;
+        }
+        if (whole <= Room()) {
+            spans_[spanCount_++] = span;
+        }
+    }
+    Put('"');
+    for (std::size_t i = 0; i < bytes; ++i) {
+        putByte(text[i]);
     }
     Put('"');
     return *this;
@@ -245,14 +528,27 @@ TraceLine& TraceLine::Path(const char* name, const char* text) noexcept {
 
 void TraceLine::Start() noexcept {
     used_ = 0;
-    limit_ = kEnding;
+    limit_ = kClosing + kEnding + kResultRoom;
     cut_ = false;
     firstArg_ = true;
+    results_ = false;
+    spanCount_ = 0;
+}
+
+void TraceLine::Results() noexcept {
+    if (cut_) {
+        limit_ = kClosing + kEnding;
+        cut_ = false;
+        Text("...");
+    }
+    results_ = true;
+    limit_ = kClosing + kEnding;
 }
 
 void TraceLine::Ending() noexcept {
     limit_ = kClosing;
     if (cut_) {
+        cut_ = false;
         Text("...");
     }
 }
@@ -273,6 +569,7 @@ void CallTrace::Begin(const char* exportName) noexcept {
 }
 
 void CallTrace::Status(uint32_t status) noexcept {
+    line_.Results();
     line_.Text(") -> ").Hex32(status).Text(status == 0 ? " success" : " failure");
     if (later_ != nullptr) {
         Output(later_);
@@ -280,6 +577,7 @@ void CallTrace::Status(uint32_t status) noexcept {
 }
 
 void CallTrace::Byte(uint8_t value) noexcept {
+    line_.Results();
     line_.Text(") -> ").Dec(value);
     if (later_ != nullptr) {
         Output(later_);

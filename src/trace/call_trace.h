@@ -1,19 +1,22 @@
 // The call trace: one line per export call, for a LabVIEW developer who
 // wants to see what a VI passed and what came back, switched on without
-// rebuilding anything. The environment variable BRISQUEL_TRACE=1 sends the
+// rebuilding anything. The environment variable BRISQUEL_TRACE sends the
 // lines to the debug output (OutputDebugStringA on Windows, where a
 // debugger or DebugView shows it; standard error elsewhere);
 // BRISQUEL_TRACE_FILE=PATH appends them to that file instead, and switches
-// the trace on by itself. Unset, empty or "0" is off. The switch is read
-// once per process, on the first call.
+// the trace on by itself. For both, unset, empty, "0", "off", "false" or
+// "no" (in any case) is off and any other value on. Both are read once per
+// process, on the first call: the file's path is kept from then on.
 //
 // Off, a call pays for one relaxed load and a test or two. On, the line is
-// built into a bounded buffer on the export's stack (a long line is cut,
-// never overrun) and written after the call in one write, so that lines of
-// concurrent calls never interleave; the file is opened, appended to and
-// closed for every line, and a file that cannot be opened sends the line to
-// the debug output instead. Nothing is allocated, no lock is taken, and the
-// call's results do not depend on it.
+// built into a bounded buffer on the export's stack and written after the
+// call in one write, so that lines of concurrent calls never interleave;
+// the file is opened, appended to and closed for every line, and a file
+// that cannot be opened (or a path too long to be one) sends the line to
+// the debug output instead. A line that would not fit keeps its result
+// whole: the texts among the arguments are cut in their middle instead.
+// Nothing is allocated, no lock is taken, and the call's results do not
+// depend on it.
 #pragma once
 
 #include <atomic>
@@ -40,13 +43,18 @@ extern std::atomic<int>
     gTraceTarget;
 // NOLINTEND(bugprone-dynamic-static-initializers)
 
-// Reads the environment and keeps the answer.
+// Reads the environment and keeps the answer (with the file's path).
 TraceTarget ReadTraceSwitch() noexcept;
 
 inline TraceTarget CurrentTraceTarget() noexcept {
     const int known = gTraceTarget.load(std::memory_order_relaxed);
     return known != static_cast<int>(TraceTarget::kUnread) ? static_cast<TraceTarget>(known) : ReadTraceSwitch();
 }
+
+// Whether a variable's value switches the trace off: empty, "0", "off",
+// "false" or "no", in any case. Reads at most `size` bytes and stops at a
+// zero byte.
+bool IsOffWord(const char* value, std::size_t size) noexcept;
 
 // Whether the trace is on in this process.
 inline bool TraceIsOn() noexcept { return CurrentTraceTarget() >= TraceTarget::kDebugOutput; }
@@ -58,12 +66,20 @@ inline bool TraceKnownOff() noexcept {
 
 inline constexpr std::size_t kTraceLineSize = 512;
 
-// One line of text, bounded: what does not fit is dropped, and "..." stands
-// where it would have been, before the line's ending.
+// One line of text, bounded, in two parts: the arguments, then the result
+// (from Results() on). The result is never shortened while the arguments
+// have room to give: when the line runs out of room, the quoted texts among
+// the arguments give it up, the longest first, each cut in its middle and
+// followed by its length in bytes ("abcd...wxyz" (63)). Only when nothing
+// is left to cut is the rest dropped, and "..." stands where it would have
+// been, before the line's ending.
 class TraceLine {
 public:
     // An empty line; until then the line is unset.
     void Start() noexcept;
+    // What follows is the result: it may take the room the arguments' texts
+    // can give up, but for the room kept for the ending.
+    void Results() noexcept;
     // What follows is the line's ending, for which room was kept.
     void Ending() noexcept;
 
@@ -91,14 +107,37 @@ public:
     // Ends the line: a newline and a zero.
     void Close() noexcept;
 
+    // What a quoted text among the arguments became: the place of its
+    // opening quote, the characters shown before and after the cut (all of
+    // them before, when it is whole), and its length in bytes.
+    struct Span {
+        uint16_t at;
+        uint16_t head;
+        uint16_t tail;
+        uint16_t bytes;
+        bool cut;
+    };
+    static constexpr std::size_t kSpans = 24;
+
 private:
     void Put(char c) noexcept;
+    // Room for `need` more bytes: cuts the arguments' texts, never below
+    // what a cut text shows at least. False when they cannot give it all.
+    bool MakeRoom(std::size_t need) noexcept;
+    // The level to cut the texts down to for `need` bytes, and the cut.
+    std::size_t Level(std::size_t need) const noexcept;
+    void CutTo(std::size_t level) noexcept;
+    std::size_t Room() const noexcept { return kTraceLineSize - limit_ - used_; }
+    void CutSpan(std::size_t index, std::size_t size) noexcept;
 
     char text_[kTraceLineSize];
     std::size_t used_;
     std::size_t limit_;  // bytes kept free at the end
     bool cut_;
     bool firstArg_;
+    bool results_;  // writing the result
+    std::size_t spanCount_;
+    Span spans_[kSpans];
 };
 
 // One export call's trace, on the export's stack. The line begins with the

@@ -5,6 +5,7 @@
 // to the debug output all the same.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -108,7 +109,9 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     SetText(itf.chDisplayName, "interface 0");
     GenTLDeviceInfo genTLDevice{};
     for (int k = 0; k < 9; ++k) {
-        SetText(genTLDevice.chDeviceText[k], "t" + std::to_string(k));
+        std::string text = "t";
+        text += std::to_string(k);
+        SetText(genTLDevice.chDeviceText[k], text);
     }
     ActionCmdResult answers[2] = {};
     SetText(answers[0].strDeviceAddress, "10.0.0.1");
@@ -297,20 +300,168 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     }
 }
 
-// A line longer than the buffer is cut, and says so, but keeps its ending.
-TEST(CallTrace, LongLineIsCutButKeepsItsEnding) {
-    HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
-    std::string quoted(250, '"');  // each shows as \x22: four bytes
+// The arguments as the library saw them where a sign, a small block or a
+// byte that is not printable could be shown wrong: a negative count and a
+// negative size answer keep their sign, a block too small for the count is
+// not read, DEL shows as \x7F.
+TEST(CallTrace, NumbersAndBytesAsTheyAre) {
+    HostList negativeCount(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    negativeCount.array.ClaimDimSize(-3);
+    HostList negativeSize(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    negativeSize.array.block().ReportSize(static_cast<std::size_t>(-16));
+    HostList smallBlock(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    smallBlock.array.block().ReportSize(4);
+    uint8_t rgb[3] = {};
+    HostSaveImageToFileCluster saveToFile{};
     int32_t count = -1;
-    vsim::ScriptScope script;
-    vsim::Push(ListReply(0, 0, {}));
-    const std::string output =
-        brqtest::DebugOutputOf([&] { BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), quoted.c_str()); });
-    EXPECT_LE(output.size(), 511u);
-    ASSERT_FALSE(output.empty());
-    std::string before;
-    EXPECT_TRUE(EndsWithThreadAndDuration(output.substr(0, output.size() - 1), &before)) << output;
-    EXPECT_EQ(before.substr(before.size() - 3), "...") << output;
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        std::string line;
+    } rows[] = {
+        {"negative dimSize", [&] { BRQ_EnumDevices(0x1, &count, negativeCount.array.handle()); },
+         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block " +
+             std::to_string(8 + BRQ_DEVICE_CLUSTER_STRIDE) + " B, dimSize -3 x 136 B) -> "},
+        {"negative size answer", [&] { BRQ_EnumDevices(0x1, &count, negativeSize.array.handle()); },
+         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block -16 B, count unread) "
+         "-> "},
+        {"block under 8 bytes", [&] { BRQ_EnumDevices(0x1, &count, smallBlock.array.handle()); },
+         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block 4 B, count unread) -> "},
+        {"DEL and other bytes", [&] { BRQ_SaveImageToFile(nullptr, rgb, &saveToFile, "a\x7F\x1F\"\\\x80z"); },
+         R"(Brisquel trace: BRQ_SaveImageToFile(hDevice null, pFileData set, pFileParam set, pFilePath )"
+         R"("a\x7F\x1F\x22\x5C\x80z") -> )"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        vsim::ScriptScope script;
+        vsim::Push(ListReply(0, 0, {}));
+        const std::string output = brqtest::DebugOutputOf(row.call);
+        EXPECT_EQ(output.substr(0, row.line.size()), row.line) << output;
+    }
+}
+
+// The duration is the call's, in microseconds: a call of some milliseconds
+// (packing a large image) shows about as many as the test measured around
+// it, never more.
+TEST(CallTrace, DurationInMicroseconds) {
+    constexpr uint32_t kWidth = 4096;
+    constexpr uint32_t kHeight = 2048;
+    std::vector<uint8_t> rgb(std::size_t{3} * kWidth * kHeight, 7);
+    std::vector<uint32_t> packed(std::size_t{kWidth} * kHeight);
+    std::string output;
+    uint64_t outside = 0;
+    for (int attempt = 0; attempt < 5 && outside < 1000; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        output = brqtest::DebugOutputOf([&] { BRQ_ConvertRGB24ToRGB32(rgb.data(), kWidth, kHeight, packed.data()); });
+        outside = static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    }
+    ASSERT_GE(outside, 1000u) << "the call was too fast to measure";
+    const std::size_t us = output.rfind(" us\n");
+    const std::size_t comma = output.rfind(", ", us);
+    ASSERT_NE(us, std::string::npos);
+    ASSERT_NE(comma, std::string::npos);
+    const uint64_t traced = std::stoull(output.substr(comma + 2, us - comma - 2));
+    EXPECT_LE(traced, outside) << output;
+    EXPECT_GE(traced, outside / 4) << output;
+}
+
+// A line longer than the buffer keeps its result whole: only the texts
+// among the arguments are cut, each in its middle, with its length in bytes
+// after it; the line stays within its bound.
+TEST(CallTrace, LongLinesKeepTheirResult) {
+    const std::string long63 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-";  // 63 bytes
+    std::vector<std::unique_ptr<hostsim::String>> texts;
+    HostGenTLDeviceCluster genTLCluster{};
+    for (auto& text : genTLCluster.chDeviceText) {
+        texts.push_back(std::make_unique<hostsim::String>(long63));
+        text = texts.back()->handle();
+    }
+    HostDeviceCluster type4;
+    std::memset(&type4, 0, sizeof type4);
+    type4.stHeader.nTLayerType = vantoro::kTransportType4;
+    for (auto& text : type4.stType4.chType4Text) {
+        texts.push_back(std::make_unique<hostsim::String>(long63));
+        text = texts.back()->handle();
+    }
+    HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
+    const std::string quotes(250, '"');  // each shows as \x22: four characters
+    void* handle = nullptr;
+    int32_t count = -1;
+
+    struct LongRow {
+        const char* what;
+        std::function<void()> call;
+        std::string start;   // the line's start, up to the first text
+        std::string result;  // the line's end, from ") -> " up to "; thread"
+        int texts;           // texts cut
+        std::size_t length;  // their length in bytes
+        const char* shown;   // what each cut text shows, as a pattern's two halves
+        const char* tail;
+    };
+    const LongRow rows[] = {
+        {"nine long texts, a failure",
+         [&] {
+             vsim::Reply reply;
+             reply.status = 0x80000007u;
+             vsim::Push(reply);
+             BRQ_CreateHandleByGenTL(&handle, &genTLCluster);
+         },
+         "Brisquel trace: BRQ_CreateHandleByGenTL(pHandle set, pDeviceCluster \"", ") -> 0x80000007 failure", 9, 63,
+         "ABCD", "6789-"},
+        {"eight long texts, a long result that takes room from them",
+         [&] {
+             vsim::Reply reply;
+             reply.status = 0x80000001u;
+             vsim::Push(reply);
+             BRQ_GetDeviceInfo(nullptr, &type4);
+         },
+         "Brisquel trace: BRQ_GetDeviceInfo(hDevice null, pDeviceCluster type 4 \"",
+         ") -> 0x80000001 failure; not written back: a failure, or the device's type is not the cluster's", 8, 63,
+         "ABCD", "6789-"},
+        {"a path of escapes",
+         [&] {
+             vsim::Push(ListReply(0, 0, {}));
+             BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), quotes.c_str());
+         },
+         "Brisquel trace: BRQ_EnumInterfacesByGenTL(strGenTLPath \"",
+         ") -> 0x00000000 success; count 0, filled 0, did not fit 0", 1, 250, "\\x22\\x22", "\\x22\\x22"},
+    };
+    for (const LongRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        vsim::ScriptScope script;
+        const std::string output = brqtest::DebugOutputOf(row.call);
+        EXPECT_LE(output.size(), 511u);
+        const Traced traced = Split(output);
+        EXPECT_EQ(traced.line.rfind(row.start, 0), 0u) << traced.line;
+        ASSERT_GE(traced.line.size(), std::string(row.result).size());
+        EXPECT_EQ(traced.line.substr(traced.line.size() - std::string(row.result).size()), row.result) << traced.line;
+        // Each cut text: "head...tail" (length), the head and tail from the
+        // text's two ends and never a \xNN split.
+        const std::string length = "\" (" + std::to_string(row.length) + ")";
+        int cut = 0;
+        for (std::size_t at = traced.line.find(length); at != std::string::npos;
+             at = traced.line.find(length, at + 1)) {
+            const std::size_t open = traced.line.rfind('"', at - 1);
+            const std::string shown = traced.line.substr(open + 1, at - open - 1);
+            const std::size_t dots = shown.find("...");
+            ASSERT_NE(dots, std::string::npos) << shown;
+            const std::string head = shown.substr(0, dots);
+            const std::string tail = shown.substr(dots + 3);
+            EXPECT_EQ(head.rfind(row.shown, 0), 0u) << shown;
+            EXPECT_GE(tail.size(), std::string(row.tail).size()) << shown;
+            EXPECT_EQ(tail.substr(tail.size() - std::string(row.tail).size()), row.tail) << shown;
+            if (row.length == 250) {
+                EXPECT_EQ(head.size() % 4, 0u) << shown;
+                EXPECT_EQ(tail.size() % 4, 0u) << shown;
+            } else {
+                EXPECT_EQ(long63.rfind(head, 0), 0u) << shown;
+                EXPECT_EQ(long63.substr(long63.size() - tail.size()), tail) << shown;
+            }
+            ++cut;
+        }
+        EXPECT_EQ(cut, row.texts) << traced.line;
+    }
 }
 
 }  // namespace
