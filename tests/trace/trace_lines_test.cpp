@@ -310,7 +310,7 @@ TEST(CallTrace, NumbersAndBytesAsTheyAre) {
     HostList negativeSize(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
     negativeSize.array.block().ReportSize(static_cast<std::size_t>(-16));
     HostList smallBlock(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
-    smallBlock.array.block().ReportSize(4);
+    smallBlock.array.block().ReportSize(3);
     uint8_t rgb[3] = {};
     HostSaveImageToFileCluster saveToFile{};
     int32_t count = -1;
@@ -325,8 +325,8 @@ TEST(CallTrace, NumbersAndBytesAsTheyAre) {
         {"negative size answer", [&] { BRQ_EnumDevices(0x1, &count, negativeSize.array.handle()); },
          "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block -16 B, count unread) "
          "-> "},
-        {"block under 8 bytes", [&] { BRQ_EnumDevices(0x1, &count, smallBlock.array.handle()); },
-         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block 4 B, count unread) -> "},
+        {"block under 4 bytes", [&] { BRQ_EnumDevices(0x1, &count, smallBlock.array.handle()); },
+         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block 3 B, count unread) -> "},
         {"DEL and other bytes", [&] { BRQ_SaveImageToFile(nullptr, rgb, &saveToFile, "a\x7F\x1F\"\\\x80z"); },
          R"(Brisquel trace: BRQ_SaveImageToFile(hDevice null, pFileData set, pFileParam set, pFilePath )"
          R"("a\x7F\x1F\x22\x5C\x80z") -> )"},
