@@ -94,7 +94,7 @@ endif()
 # look-up of the host's memory manager; the call trace's switch
 # (GetEnvironmentVariableA), clock (QueryPerformanceCounter and -Frequency),
 # thread id (GetCurrentThreadId) and file (CreateFileA, WriteFile,
-# CloseHandle); the C runtime's bounded formatter and the memory functions
+# CloseHandle); the memory functions
 # the library calls by name that no build expands in place). Optional: the
 # memory functions the compiler may call or expand in place as it optimises
 # (a build for size copies and fills inline). Nothing else, in any build
@@ -104,7 +104,7 @@ set(KERNEL32.dll_required CloseHandle CreateFileA DisableThreadLibraryCalls GetC
     GetEnvironmentVariableA GetModuleHandleA GetProcAddress OutputDebugStringA QueryPerformanceCounter
     QueryPerformanceFrequency WriteFile)
 set(KERNEL32.dll_optional "")
-set(msvcrt.dll_required _vsnprintf memchr memmove)
+set(msvcrt.dll_required memchr memmove)
 set(msvcrt.dll_optional memcpy memset)
 set(system_imports "")
 foreach(dll KERNEL32.dll msvcrt.dll)

@@ -58,7 +58,7 @@ endif()
 # the weak references of the toolchain's start files. Nothing else, in any
 # build type: a function the optimiser would otherwise have inlined (a
 # string compare) fails here.
-set(required clock_gettime close dlclose dlopen dlsym fputs getenv gettid memchr memmove open stderr vsnprintf write)
+set(required clock_gettime close dlclose dlopen dlsym getenv gettid memchr memmove open write)
 set(optional
     memcpy memset __cxa_finalize __gmon_start__ _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable)
 string(REGEX MATCHALL "[^\n]*(GLOBAL|WEAK) +DEFAULT +UND [^\n]+" rows "${syms}")

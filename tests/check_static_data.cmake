@@ -17,6 +17,7 @@ set(allowed
     "brisquel::host::gHandleSizeLookup"
     "brisquel::host::gHandleFunctions"
     "brisquel::gTraceTarget"
+    "brisquel::gTraceCalls"
     "brisquel::\\(anonymous namespace\\)::gTracePath"
     "brisquel::\\(anonymous namespace\\)::gTracePathClaimed")
 

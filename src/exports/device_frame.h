@@ -1,7 +1,8 @@
-// The device frame: the call of every export that takes one device cluster
-// (handle creation, the access tests, the information and multicast
-// queries). Only the library function and, for the information queries,
-// the write-back differ, so the order of the steps is written here once.
+// The cluster frame: the call of every export that takes one cluster to
+// build one record from (handle creation, the access tests, the information
+// and multicast queries, the GenTL handle creation). Only the library
+// function and, for the information queries, the write-back differ, so the
+// order of the steps is written here once.
 #pragma once
 
 #include <cstdint>
@@ -14,29 +15,35 @@
 
 namespace brisquel::exports {
 
-template <typename Cluster>
-using ClusterToRecord = vantoro::DeviceInfo (*)(const Cluster&, host::HostGuard&);
+template <typename Record, typename Cluster>
+using ClusterToRecord = Record (*)(const Cluster&, host::HostGuard&);
 
-// A null cluster gives `refused` before anything is read or called.
-// Otherwise the record is built from the cluster under the call's guard
-// (`exportName` names the call in its report and its trace line), and
-// `call` receives it, the guard and the trace, calls the library once and
-// returns its result unchanged. `describe` names the arguments for the
-// trace, from the record the library receives (null when refused).
-template <typename Cluster, typename Result, typename Call, typename Describe>
-[[gnu::always_inline]] inline Result CallWithDeviceCluster(const char* exportName, const Cluster* cluster,
-                                                           Result refused, ClusterToRecord<Cluster> toRecord,
-                                                           Call&& call, Describe&& describe) {
+// The entry line names the arguments as values. A null cluster gives
+// `refused` before anything is read or called. Otherwise the record is
+// built from the cluster under the call's guard (`exportName` names the
+// call in its report and its trace lines), and `call` receives it, the
+// guard and the trace, calls the library once and returns its result
+// unchanged. `describe` names the arguments for the trace from the record
+// the library receives, or as values when handed none (on entry, and when
+// refused).
+template <typename Record, typename Cluster, typename Result, typename Call, typename Describe>
+[[gnu::always_inline]] inline Result CallWithCluster(const char* exportName, const Cluster* cluster, Result refused,
+                                                     ClusterToRecord<Record, Cluster> toRecord, Call&& call,
+                                                     Describe&& describe) {
     host::HostGuard guard(exportName, "pDeviceCluster");
     CallTrace trace(exportName);
+    if (trace.on()) [[unlikely]] {
+        trace.Enter([&](TraceLine& t) { describe(t, static_cast<const Record*>(nullptr)); });
+    }
     if (cluster == nullptr) {
         if (trace.on()) [[unlikely]] {
-            describe(trace.line(), static_cast<const vantoro::DeviceInfo*>(nullptr));
-            TraceResult(trace, refused);
+            trace.line().ValuesOnly();
+            describe(trace.line(), static_cast<const Record*>(nullptr));
+            TraceRefusal(trace, refused, "pDeviceCluster null");
         }
         return refused;
     }
-    vantoro::DeviceInfo record = toRecord(*cluster, guard);
+    Record record = toRecord(*cluster, guard);
     if (trace.on()) [[unlikely]] {
         describe(trace.line(), &record);
     }

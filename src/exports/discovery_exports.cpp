@@ -17,8 +17,9 @@ using brisquel::TraceLine;
 using brisquel::device::ListIntoArray;
 using brisquel::device::RecordFromCluster;
 using brisquel::device::RecordIntoElement;
-using brisquel::exports::CallWithDeviceCluster;
+using brisquel::exports::CallWithCluster;
 using brisquel::exports::EnumerateIntoHostArray;
+using brisquel::exports::ListParameters;
 using brisquel::exports::TraceDevice;
 using brisquel::exports::WriteBackOnSuccess;
 using brisquel::host::HostGuard;
@@ -33,7 +34,8 @@ template <typename Cluster, typename Call, typename Describe>
 [[gnu::always_inline]] inline uint32_t Enumerate(const char* exportName, int32_t* pnDeviceNum, HostArray hDeviceList,
                                                  Call&& call, Describe&& describe) {
     HostGuard guard(exportName, "hDeviceList");
-    return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(Cluster),
+    return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList,
+                                  ListParameters{"pnDeviceNum", "pnDeviceNum null", "hDeviceList", sizeof(Cluster)},
                                   ListIntoArray<Cluster>, call, describe);
 }
 
@@ -55,57 +57,57 @@ uint32_t EnumDevicesEx(const char* exportName, uint32_t nTLayerMask, int32_t* pn
 
 // ---------------------------------------------------- one device cluster
 
-void DescribeHandleCreation(TraceLine& t, BRQ_DeviceHandle* pHandle, const DeviceInfo* record) {
-    TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", record);
+void DescribeHandleCreation(TraceLine& t, BRQ_DeviceHandle* pHandle, const void* cluster, const DeviceInfo* record) {
+    TraceDevice(t.Pointer("pHandle", pHandle), "pDeviceCluster", cluster, record);
 }
 
 template <typename Cluster>
 uint32_t CreateHandle(const char* exportName, BRQ_DeviceHandle* pHandle, const Cluster* pDeviceCluster) {
-    return CallWithDeviceCluster(
+    return CallWithCluster<DeviceInfo>(
         exportName, pDeviceCluster, ERR_INVALID_PARAMETER, RecordFromCluster,
         [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandle(pHandle, &record); },
-        [&](TraceLine& t, const DeviceInfo* record) { DescribeHandleCreation(t, pHandle, record); });
+        [&](TraceLine& t, const DeviceInfo* record) { DescribeHandleCreation(t, pHandle, pDeviceCluster, record); });
 }
 
 template <typename Cluster>
 uint32_t CreateHandleWithoutLog(const char* exportName, BRQ_DeviceHandle* pHandle, const Cluster* pDeviceCluster) {
-    return CallWithDeviceCluster(
+    return CallWithCluster<DeviceInfo>(
         exportName, pDeviceCluster, ERR_INVALID_PARAMETER, RecordFromCluster,
         [&](DeviceInfo& record, auto&&...) { return VTR_CreateHandleWithoutLog(pHandle, &record); },
-        [&](TraceLine& t, const DeviceInfo* record) { DescribeHandleCreation(t, pHandle, record); });
+        [&](TraceLine& t, const DeviceInfo* record) { DescribeHandleCreation(t, pHandle, pDeviceCluster, record); });
 }
 
 template <typename Cluster>
 uint8_t IsDeviceAccessible(const char* exportName, const Cluster* pDeviceCluster, uint32_t nAccessMode) {
-    return CallWithDeviceCluster(
+    return CallWithCluster<DeviceInfo>(
         exportName, pDeviceCluster, uint8_t{0}, RecordFromCluster,
         [&](DeviceInfo& record, auto&&...) { return VTR_IsDeviceAccessible(&record, nAccessMode); },
         [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t, "pDeviceCluster", record);
+            TraceDevice(t, "pDeviceCluster", pDeviceCluster, record);
             t.HexNumber("nAccessMode", nAccessMode);
         });
 }
 
 template <typename Cluster>
 uint32_t GetDeviceInfo(const char* exportName, BRQ_DeviceHandle hDevice, Cluster* pDeviceCluster) {
-    return CallWithDeviceCluster(
+    return CallWithCluster<DeviceInfo>(
         exportName, static_cast<const Cluster*>(pDeviceCluster), ERR_INVALID_PARAMETER, RecordFromCluster,
         [&](DeviceInfo& record, HostGuard& guard, CallTrace& trace) {
             const uint32_t status = VTR_GetDeviceInfo(hDevice, &record);
             return WriteBackOnSuccess(status, record, *pDeviceCluster, guard, trace, RecordIntoElement);
         },
         [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t.Pointer("hDevice", hDevice), "pDeviceCluster", record);
+            TraceDevice(t.Pointer("hDevice", hDevice), "pDeviceCluster", pDeviceCluster, record);
         });
 }
 
 template <typename Cluster>
 uint32_t GetMulticastStatus(const char* exportName, const Cluster* pDeviceCluster, void* pMulticastStatus) {
-    return CallWithDeviceCluster(
+    return CallWithCluster<DeviceInfo>(
         exportName, pDeviceCluster, ERR_INVALID_PARAMETER, RecordFromCluster,
         [&](DeviceInfo& record, auto&&...) { return VTR_GIGE_GetMulticastStatus(&record, pMulticastStatus); },
         [&](TraceLine& t, const DeviceInfo* record) {
-            TraceDevice(t, "pDeviceCluster", record);
+            TraceDevice(t, "pDeviceCluster", pDeviceCluster, record);
             t.Pointer("pMulticastStatus", pMulticastStatus);
         });
 }

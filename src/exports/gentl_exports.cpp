@@ -2,16 +2,15 @@
 // interface, a handle for one of them, GigE action commands, and two
 // queries on an open device.
 //
-// Besides the cluster each export marks, a null count pointer would have the
-// host's integer written through null: it is refused before the library is
-// called. An empty array (a null handle or block) gets no element and the
-// call goes ahead. Every other pointer goes to the library as the host
-// passed it.
+// The list exports go through the list frame, the handle creation through
+// the cluster frame and the two queries through the record frame. Every
+// pointer a frame does not test goes to the library as the host passed it.
 #include <cstddef>
 #include <iterator>
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "exports/device_frame.h"
 #include "exports/list_frame.h"
 #include "exports/record_frame.h"
 #include "gige/action_conversions.h"
@@ -24,12 +23,15 @@ using brisquel::CallTrace;
 using brisquel::TraceLine;
 using brisquel::device::HostClusterToMatchInfoQuery;
 using brisquel::device::StringValueToHostCluster;
+using brisquel::exports::CallWithCluster;
 using brisquel::exports::CallWithRecord;
 using brisquel::exports::EnumerateIntoHostArray;
+using brisquel::exports::ListParameters;
 using brisquel::exports::NoStep;
+using brisquel::exports::NothingBack;
+using brisquel::exports::RequiredCluster;
 using brisquel::exports::Traced;
 using brisquel::exports::TraceText;
-using brisquel::exports::TraceTexts;
 using brisquel::gentl::GenTLDeviceListToHostArray;
 using brisquel::gentl::HostClusterToGenTLDeviceInfo;
 using brisquel::gentl::HostClusterToInterfaceInfo;
@@ -45,7 +47,8 @@ BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hI
                                            const char* strGenTLPath) {
     HostGuard guard(__func__, "hInterfaceList");
     return EnumerateIntoHostArray(
-        guard, pnInterfaceNum, hInterfaceList, "pnInterfaceNum", "hInterfaceList", sizeof(HostGenTLInterfaceCluster),
+        guard, pnInterfaceNum, hInterfaceList,
+        ListParameters{"pnInterfaceNum", "pnInterfaceNum null", "hInterfaceList", sizeof(HostGenTLInterfaceCluster)},
         InterfaceListToHostArray,
         [&](vantoro::GenTLInterfaceInfoList* list) { return VTR_EnumInterfacesByGenTL(list, strGenTLPath); },
         [&](TraceLine& t) { t.Path("strGenTLPath", strGenTLPath); });
@@ -54,20 +57,17 @@ BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hI
 BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterfaceCluster, int32_t* pnDeviceNum,
                                         HostArray hDeviceList) {
     HostGuard guard(__func__, "pInterfaceCluster");
-    if (pInterfaceCluster == nullptr) {
-        CallTrace trace(__func__);
-        if (trace.on()) {
-            trace.line().Text("pInterfaceCluster null");
-            trace.Status(ERR_INVALID_PARAMETER);
-        }
-        return ERR_INVALID_PARAMETER;
-    }
-    vantoro::GenTLInterfaceInfo record;  // built from the cluster before the call
+    vantoro::GenTLInterfaceInfo record{};  // built from the cluster before the call
     return EnumerateIntoHostArray(
-        guard, pnDeviceNum, hDeviceList, "pnDeviceNum", "hDeviceList", sizeof(HostGenTLDeviceCluster),
+        guard, RequiredCluster{pInterfaceCluster, "pInterfaceCluster", "pInterfaceCluster null"}, pnDeviceNum,
+        hDeviceList, ListParameters{"pnDeviceNum", "pnDeviceNum null", "hDeviceList", sizeof(HostGenTLDeviceCluster)},
         GenTLDeviceListToHostArray, [&] { record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard); },
         [&](vantoro::GenTLDeviceInfoList* list) { return VTR_EnumDevicesByGenTL(&record, list); }, NoStep{},
         [&](TraceLine& t) {
+            if (t.valuesOnly()) {
+                t.Pointer("pInterfaceCluster", pInterfaceCluster);
+                return;
+            }
             t.Arg("pInterfaceCluster").Quoted(record.chInterfaceID, sizeof record.chInterfaceID);
             TraceText(t, record.chTLType);
             TraceText(t, record.chDisplayName);
@@ -75,52 +75,39 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
 }
 
 BRQ_API uint32_t BRQ_CreateHandleByGenTL(BRQ_DeviceHandle* pHandle, const HostGenTLDeviceCluster* pDeviceCluster) {
-    HostGuard guard(__func__, "pDeviceCluster");
-    CallTrace trace(__func__);
-    if (trace.on()) {
-        trace.line().Pointer("pHandle", pHandle);
-    }
-    if (pDeviceCluster == nullptr) {
-        if (trace.on()) {
-            trace.line().Pointer("pDeviceCluster", pDeviceCluster);
-            trace.Status(ERR_INVALID_PARAMETER);
-        }
-        return ERR_INVALID_PARAMETER;
-    }
-    vantoro::GenTLDeviceInfo record = HostClusterToGenTLDeviceInfo(*pDeviceCluster, guard);
-    if (trace.on()) {
-        trace.line().Arg("pDeviceCluster").Quoted(record.chDeviceText[0], sizeof record.chDeviceText[0]);
-        for (std::size_t k = 1; k < std::size(record.chDeviceText); ++k) {
-            TraceText(trace.line(), record.chDeviceText[k]);
-        }
-    }
-    const uint32_t status = VTR_CreateHandleByGenTL(pHandle, &record);
-    if (trace.on()) {
-        trace.Status(status);
-        TraceTexts(trace, guard, false);
-    }
-    return status;
+    return CallWithCluster<vantoro::GenTLDeviceInfo>(
+        __func__, pDeviceCluster, ERR_INVALID_PARAMETER, HostClusterToGenTLDeviceInfo,
+        [&](vantoro::GenTLDeviceInfo& record, auto&&...) { return VTR_CreateHandleByGenTL(pHandle, &record); },
+        [&](TraceLine& t, const vantoro::GenTLDeviceInfo* record) {
+            t.Pointer("pHandle", pHandle);
+            if (record == nullptr) {
+                t.Pointer("pDeviceCluster", pDeviceCluster);
+                return;
+            }
+            t.Arg("pDeviceCluster").Quoted(record->chDeviceText[0], sizeof record->chDeviceText[0]);
+            for (std::size_t k = 1; k < std::size(record->chDeviceText); ++k) {
+                TraceText(t, record->chDeviceText[k]);
+            }
+        });
 }
 
 BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluster* pActionCmd, int32_t* pnResultNum,
                                              HostArray hResultList) {
     HostGuard guard(__func__, "hResultList");
-    if (pActionCmd == nullptr) {
-        CallTrace trace(__func__);
-        if (trace.on()) {
-            trace.line().Pointer("pCmdData", pCmdData).Pointer("pActionCmd", pActionCmd);
-            trace.Status(ERR_INVALID_PARAMETER);
-        }
-        return ERR_INVALID_PARAMETER;
-    }
-    vantoro::ActionCmdInfo record;  // built from the cluster before the call
+    vantoro::ActionCmdInfo record{};  // built from the cluster before the call
     return EnumerateIntoHostArray(
-        guard, pnResultNum, hResultList, "pnResultNum", "hResultList", sizeof(HostActionCmdResultCluster),
+        guard, RequiredCluster{pActionCmd, "pActionCmd", "pActionCmd null"}, pnResultNum, hResultList,
+        ListParameters{"pnResultNum", "pnResultNum null", "hResultList", sizeof(HostActionCmdResultCluster)},
         ActionResultListToHostArray, [&] { record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData); },
         [&](vantoro::ActionCmdResultList* list) { return VTR_GIGE_IssueActionCommand(&record, list); },
         [&] { ActionCmdReservedToHostCluster(record, *pActionCmd); },
         [&](TraceLine& t) {
-            t.Pointer("pCmdData", pCmdData).Arg("pActionCmd");
+            t.Pointer("pCmdData", pCmdData);
+            if (t.valuesOnly()) {
+                t.Pointer("pActionCmd", pActionCmd);
+                return;
+            }
+            t.Arg("pActionCmd");
             t.Hex(record.nCmdParam1).Text(" ").Hex(record.nCmdParam2).Text(" ").Hex(record.nCmdParam3);
             t.Text(" ").Hex(record.nCmdParam4).Text(" ").Hex(record.nCmdParam5).Text(" ").Hex(record.nCmdParam6);
         });
@@ -131,35 +118,31 @@ BRQ_API uint32_t BRQ_GetStringValue(BRQ_DeviceHandle hDevice, const char* strKey
     // Nothing of the cluster goes in: the value is the library's alone.
     HostGuard guard(__func__, "pValueCluster");
     return CallWithRecord<vantoro::StringValue>(
-        Traced{__func__, &guard}, pValueCluster, [](vantoro::StringValue&, const HostStringValueCluster&) {},
+        Traced{__func__, &guard, "pValueCluster"}, pValueCluster,
+        [](vantoro::StringValue&, const HostStringValueCluster&) {},
         [=](vantoro::StringValue* value) { return VTR_GetStringValue(hDevice, strKey, value); },
         [g = &guard](const vantoro::StringValue& value, HostStringValueCluster& cluster) {
             StringValueToHostCluster(value, cluster, *g);
         },
         [=](TraceLine& t) {
             t.Pointer("hDevice", hDevice).Path("strKey", strKey).Pointer("pValueCluster", pValueCluster);
+        },
+        [](CallTrace& trace, const vantoro::StringValue& value) {
+            trace.Output("value ").Quoted(value.chValue, sizeof value.chValue);
         });
 }
 
 BRQ_API uint32_t BRQ_GetAllMatchInfo(BRQ_DeviceHandle hDevice, void* pMatchInfo,
                                      const HostMatchInfoCluster* pMatchCluster) {
-    CallTrace trace(__func__);
-    if (trace.on()) {
-        trace.line().Pointer("hDevice", hDevice).Pointer("pMatchInfo", pMatchInfo);
-        trace.line().Pointer("pMatchCluster", pMatchCluster);
-    }
-    if (pMatchCluster == nullptr) {
-        if (trace.on()) {
-            trace.Status(ERR_INVALID_PARAMETER);
-        }
-        return ERR_INVALID_PARAMETER;
-    }
-    vantoro::MatchInfoQuery query = HostClusterToMatchInfoQuery(*pMatchCluster, pMatchInfo);
-    const uint32_t status = VTR_GetAllMatchInfo(hDevice, &query);
-    if (trace.on()) {
-        trace.Status(status);
-    }
-    return status;
+    return CallWithRecord<vantoro::MatchInfoQuery>(
+        Traced{__func__, nullptr, "pMatchCluster"}, pMatchCluster,
+        [=](vantoro::MatchInfoQuery& query, const HostMatchInfoCluster& cluster) {
+            query = HostClusterToMatchInfoQuery(cluster, pMatchInfo);
+        },
+        [=](vantoro::MatchInfoQuery* query) { return VTR_GetAllMatchInfo(hDevice, query); }, NothingBack{},
+        [=](TraceLine& t) {
+            t.Pointer("hDevice", hDevice).Pointer("pMatchInfo", pMatchInfo).Pointer("pMatchCluster", pMatchCluster);
+        });
 }
 
 }  // extern "C"

@@ -67,7 +67,7 @@ extern "C" {
 
 BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImageCluster* pSaveParam) {
     return CallWithRecord<SaveImageParam>(
-        Traced{__func__, nullptr}, pSaveParam,
+        Traced{__func__, nullptr, "pSaveParam"}, pSaveParam,
         [=](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
         [](SaveImageParam* r) { return VTR_SaveImageEx(r); }, SaveImageOutputs,
         [=](TraceLine& t) {
@@ -78,7 +78,7 @@ BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImage
 BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, void* pSaveData2,
                                   HostSaveImageCluster* pSaveParam) {
     return CallWithRecord<SaveImageParam>(
-        Traced{__func__, nullptr}, pSaveParam,
+        Traced{__func__, nullptr, "pSaveParam"}, pSaveParam,
         [=](SaveImageParam& r, const HostSaveImageCluster& c) { FillSaveImage(r, c, pSaveData1, pSaveData2); },
         [=](SaveImageParam* r) { return VTR_SaveImageEx2(hDevice, r); }, SaveImageOutputs,
         [=](TraceLine& t) {
@@ -93,11 +93,14 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
     // unread. A path the field cannot hold is refused before the library
     // is called: it would otherwise see an empty or a cut name.
     return CallWithRecord<SaveImageToFileParam>(
-        Traced{__func__, nullptr}, pFileParam,
+        Traced{__func__, nullptr, "pFileParam"}, pFileParam,
         [=](SaveImageToFileParam& r, const HostSaveImageToFileCluster& c) {
+            if (pFilePath == nullptr) {
+                return "pFilePath null";
+            }
             const std::optional<std::size_t> pathLength = FilePathLength(pFilePath);
             if (!pathLength) {
-                return false;
+                return "pFilePath is 256 bytes or more, at most 255";
             }
             CopyNumber(r.nFileParam1, c.nFileParam1);
             r.pFileData = pFileData;
@@ -109,7 +112,7 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
             CopyFilePath(pFilePath, *pathLength, r.chFilePath);
             CopyNumber(r.nFileParam7, c.nFileParam7);
             CopyRaw(r.nReserved, c.nReserved);
-            return true;
+            return static_cast<const char*>(nullptr);
         },
         [=](SaveImageToFileParam* r) { return VTR_SaveImageToFile(hDevice, r); },
         [](const SaveImageToFileParam& r, HostSaveImageToFileCluster& c) { CopyRaw(c.nReserved, r.nReserved); },
@@ -126,7 +129,7 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
 BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2,
                                       HostPixelConvertCluster* pConvParam) {
     return CallWithRecord<PixelConvertParam>(
-        Traced{__func__, nullptr}, pConvParam,
+        Traced{__func__, nullptr, "pConvParam"}, pConvParam,
         [=](PixelConvertParam& r, const HostPixelConvertCluster& c) {
             CopyNumber(r.nConvParam1, c.nConvParam1);
             CopyNumber(r.nConvParam2, c.nConvParam2);
@@ -153,7 +156,7 @@ BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1
 BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2,
                                      HostDisplayFrameCluster* pDisplayParam) {
     return CallWithRecord<DisplayFrameParam>(
-        Traced{__func__, nullptr}, pDisplayParam,
+        Traced{__func__, nullptr, "pDisplayParam"}, pDisplayParam,
         [=](DisplayFrameParam& r, const HostDisplayFrameCluster& c) {
             r.pDisplayData1 = pDisplayData1;
             r.pDisplayData2 = pDisplayData2;
@@ -175,7 +178,7 @@ BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayDat
 
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam) {
     return CallWithRecord<RecordingParam>(
-        Traced{__func__, nullptr}, pRecParam,
+        Traced{__func__, nullptr, "pRecParam"}, pRecParam,
         [=](RecordingParam& r, const HostRecordingCluster& c) {
             CopyNumber(r.nRecParam1, c.nRecParam1);
             CopyNumber(r.nRecParam2, c.nRecParam2);
@@ -197,7 +200,7 @@ BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const
 BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
                                    const HostInputFrameCluster* pInputParam) {
     return CallWithRecord<InputFrameParam>(
-        Traced{__func__, nullptr}, pInputParam,
+        Traced{__func__, nullptr, "pInputParam"}, pInputParam,
         [=](InputFrameParam& r, const HostInputFrameCluster& c) {
             r.pInputData = pInputData;
             CopyNumber(r.nInputParam1, c.nInputParam1);
@@ -212,7 +215,7 @@ BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
 BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2,
                                         HostPointCloudCluster* pCloudParam) {
     return CallWithRecord<PointCloudParam>(
-        Traced{__func__, nullptr}, pCloudParam,
+        Traced{__func__, nullptr, "pCloudParam"}, pCloudParam,
         [=](PointCloudParam& r, const HostPointCloudCluster& c) {
             CopyNumber(r.nCloudParam1, c.nCloudParam1);
             CopyNumber(r.nCloudParam2, c.nCloudParam2);
@@ -241,7 +244,7 @@ BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudDa
 BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
                                     const HostFileAccessCluster* pAccessParam) {
     return CallWithRecord<FileAccessParam>(
-        Traced{__func__, nullptr}, pAccessParam,
+        Traced{__func__, nullptr, "pAccessParam"}, pAccessParam,
         [=](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
         [=](FileAccessParam* r) { return VTR_FileAccessRead(hDevice, r); }, NothingBack{},
         [=](TraceLine& t) {
@@ -253,7 +256,7 @@ BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1
 BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
                                      const HostFileAccessCluster* pAccessParam) {
     return CallWithRecord<FileAccessParam>(
-        Traced{__func__, nullptr}, pAccessParam,
+        Traced{__func__, nullptr, "pAccessParam"}, pAccessParam,
         [=](FileAccessParam& r, const HostFileAccessCluster& c) { FillFileAccess(r, c, pAccessData1, pAccessData2); },
         [=](FileAccessParam* r) { return VTR_FileAccessWrite(hDevice, r); }, NothingBack{},
         [=](TraceLine& t) {

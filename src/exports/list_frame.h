@@ -1,14 +1,14 @@
 // The list frame that every list-filling export shares (the five device
 // enumerations, the GenTL interface and device enumerations, the action
-// command's answers), in the order of the call: what goes in before the
-// call, an empty list on the stack, one library call, what goes back into
-// the host's cluster, then the list converted into the host's array
-// whatever the status and the library's count into the host's integer.
+// command's answers), in the order of the call: the entry line of the
+// trace, the refusals, what goes in before the call, an empty list on the
+// stack, one library call, what goes back into the host's cluster, then the
+// list converted into the host's array whatever the status and the
+// library's count into the host's integer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "brisquel.h"
 #include "exports/traced.h"
@@ -23,38 +23,65 @@ struct NoStep {
     void operator()() const noexcept {}
 };
 
-// A null count pointer would have the host's integer written through null:
-// it is refused before anything is read or called. An empty array (a null
-// handle or block) gets no element and the call goes ahead, so that a host
-// learns the count from it. `before` moves the host's cluster in under the
-// guard's current parameter; then the guard moves on to `listParameter`,
-// `call` receives the zero-filled list and returns the library's status,
-// and `after` moves what the library wrote back into the host's cluster.
-// `describe` names the export's own arguments for the trace (after
-// `before`, so that it sees what the library receives); the frame adds the
-// count pointer and the array of `elementSize`-byte elements.
+// The cluster an export reads before the call, which must not be null;
+// none when `name` is null.
+struct RequiredCluster {
+    const void* pointer;
+    const char* name;
+    const char* refusal;  // "pInterfaceCluster null"
+};
+inline constexpr RequiredCluster kNoCluster{nullptr, nullptr, nullptr};
+
+// What a list export hands the frame about its list.
+struct ListParameters {
+    const char* count;    // "pnDeviceNum"
+    const char* refusal;  // "pnDeviceNum null"
+    const char* list;     // "hDeviceList"
+    std::size_t elementSize;
+};
+
+// A null cluster or count pointer would have the host's memory read or
+// written through null: either is refused before anything is read or
+// called. An empty array (a null handle or block) gets no element and the
+// call goes ahead, so that a host learns the count from it. `before` moves
+// the host's cluster in under the guard's current parameter; then the
+// guard moves on to the list's parameter, `call` receives the zero-filled
+// list and returns the library's status, and `after` moves what the
+// library wrote back into the host's cluster. `describe` names the export's
+// own arguments for the trace: as values on entry and in a refusal
+// (line.valuesOnly()), else after `before`, as the library receives them;
+// the frame adds the count pointer and the array.
 template <typename List, typename Before, typename Call, typename After, typename Describe>
 [[gnu::always_inline]] inline uint32_t EnumerateIntoHostArray(
-    host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* countParameter, const char* listParameter,
-    std::size_t elementSize, uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before,
-    Call&& call, After&& after, Describe&& describe) {
+    host::HostGuard& guard, RequiredCluster cluster, int32_t* pnCount, HostArray hList, ListParameters p,
+    uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before, Call&& call, After&& after,
+    Describe&& describe) {
     CallTrace trace(guard.exportName());
-    if (pnCount == nullptr) {
-        // Refused before the host's cluster is read: the line names only
-        // the count pointer.
+    const auto values = [&](TraceLine& t) {
+        describe(t);
+        t.Pointer(p.count, pnCount).Pointer(p.list, hList);
+    };
+    if (trace.on()) [[unlikely]] {
+        trace.Enter(values);
+    }
+    const char* refusal = cluster.name != nullptr && cluster.pointer == nullptr ? cluster.refusal
+                          : pnCount == nullptr                                  ? p.refusal
+                                                                                : nullptr;
+    if (refusal != nullptr) {
         if (trace.on()) [[unlikely]] {
-            trace.line().Pointer(countParameter, pnCount);
-            trace.Status(ERR_INVALID_PARAMETER);
+            trace.line().ValuesOnly();
+            values(trace.line());
+            trace.Refused(refusal, nullptr);
         }
         return ERR_INVALID_PARAMETER;
     }
     before();
     if (trace.on()) [[unlikely]] {
         describe(trace.line());
-        trace.line().Pointer(countParameter, pnCount);
-        TraceArray(trace.line(), listParameter, hList, elementSize, guard);
+        trace.line().Pointer(p.count, pnCount);
+        TraceArray(trace.line(), p.list, hList, p.elementSize, guard);
     }
-    guard.Enter(listParameter);
+    guard.Enter(p.list);
     List list{};
     const uint32_t status = call(&list);
     after();
@@ -68,12 +95,10 @@ template <typename List, typename Before, typename Call, typename After, typenam
 
 // The frame of an enumeration that takes no cluster.
 template <typename List, typename Call, typename Describe>
-uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const char* countParameter,
-                                const char* listParameter, std::size_t elementSize,
+uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, ListParameters p,
                                 uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Call&& call,
                                 Describe&& describe) {
-    return EnumerateIntoHostArray(guard, pnCount, hList, countParameter, listParameter, elementSize, convert, NoStep{},
-                                  call, NoStep{}, describe);
+    return EnumerateIntoHostArray(guard, kNoCluster, pnCount, hList, p, convert, NoStep{}, call, NoStep{}, describe);
 }
 
 }  // namespace brisquel::exports

@@ -19,9 +19,13 @@ extern "C" BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint
     // Counted in 64 bits: a 32-bit product, or a 32-bit byte offset, wraps
     // for frames whose source reaches 4 GiB.
     brisquel::CallTrace trace(__func__);
+    const auto describe = [&](brisquel::TraceLine& t) {
+        t.Pointer("pSrcData", pSrcData).Number("nWidth", nWidth).Number("nHeight", nHeight);
+        t.Pointer("pDstData", pDstData);
+    };
     if (trace.on()) {
-        trace.line().Pointer("pSrcData", pSrcData).Number("nWidth", nWidth).Number("nHeight", nHeight);
-        trace.line().Pointer("pDstData", pDstData);
+        trace.Enter(describe);
+        describe(trace.line());
     }
     const uint64_t pixels = brisquel::image::FramePixelCount(nWidth, nHeight);
     // An empty frame is complete as it is, whatever the pointers hold.
@@ -29,7 +33,10 @@ extern "C" BRQ_API int32_t BRQ_ConvertRGB24ToRGB32(const uint8_t* pSrcData, uint
         return Traced(trace, 0);
     }
     if (pSrcData == nullptr || pDstData == nullptr) {
-        return Traced(trace, static_cast<int32_t>(ERR_INVALID_PARAMETER));
+        if (trace.on()) {
+            trace.Refused(pSrcData == nullptr ? "pSrcData" : "pDstData", "null");
+        }
+        return static_cast<int32_t>(ERR_INVALID_PARAMETER);
     }
     brisquel::image::PackRgb24(pSrcData, reinterpret_cast<uint8_t*>(pDstData), pixels);
     return Traced(trace, 0);

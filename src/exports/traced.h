@@ -23,10 +23,11 @@ void TraceText(TraceLine& line, const char (&field)[N]) {
 }
 
 // A device cluster as the record built from it: its transport type and the
-// texts of that type.
-inline void TraceDevice(TraceLine& line, const char* name, const vantoro::DeviceInfo* record) {
+// texts of that type; as set or null when there is no record (on entry,
+// and when refused).
+inline void TraceDevice(TraceLine& line, const char* name, const void* cluster, const vantoro::DeviceInfo* record) {
     if (record == nullptr) {
-        line.Arg(name).Text("null");
+        line.Pointer(name, cluster);
         return;
     }
     line.Arg(name).Text("type ").Dec(record->stHeader.nTLayerType);
@@ -78,6 +79,13 @@ inline void TraceArray(TraceLine& line, const char* name, HostArray hArray, std:
 
 inline void TraceResult(CallTrace& trace, uint32_t status) { trace.Status(status); }
 inline void TraceResult(CallTrace& trace, uint8_t value) { trace.Byte(value); }
+
+// A refusal of Brisquel's own: the status, or an access test's 0, and why.
+inline void TraceRefusal(CallTrace& trace, uint32_t /*status*/, const char* why) { trace.Refused(why, nullptr); }
+inline void TraceRefusal(CallTrace& trace, uint8_t value, const char* why) {
+    trace.Byte(value);
+    trace.Output("refused: ").Text(why);
+}
 
 // What the host's strings made of the call's texts, what the memory
 // manager was asked to do, and what the guard changed; the counts that are

@@ -1,45 +1,8 @@
 #include "host/host_guard.h"
 
-#include "trace/trace.h"
+#include "trace/call_trace.h"
 
 namespace brisquel::host {
-namespace {
-
-// Pieces of the report built by hand ("hDeviceList[2].chType4Text[5]"):
-// the debug output's formatter takes only plain conversions.
-class Piece {
-public:
-    void Append(const char* text) noexcept {
-        while (*text != '\0' && used_ + 1 < sizeof text_) {
-            text_[used_++] = *text++;
-        }
-        text_[used_] = '\0';
-    }
-    void AppendNumber(uint64_t value) noexcept {
-        char digits[21];
-        std::size_t n = sizeof digits - 1;
-        digits[n] = '\0';
-        do {
-            digits[--n] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        Append(digits + n);
-    }
-    void AppendIndex(uint64_t index) noexcept {
-        Append("[");
-        AppendNumber(index);
-        Append("]");
-    }
-    const char* text() const noexcept { return text_; }
-
-private:
-    char text_[160] = {};
-    std::size_t used_ = 0;
-};
-
-unsigned long long Wide(uint64_t value) { return static_cast<unsigned long long>(value); }
-
-}  // namespace
 
 void HostGuard::TextChanged(Effect effect, const char* field, int index, uint64_t claimed, int64_t blockSize) noexcept {
     const Kind kind = blockSize < 0 ? Kind::NegativeSize : claimed == kUnread ? Kind::NoRoom : Kind::LengthBeyondBlock;
@@ -81,90 +44,84 @@ void HostGuard::Keep(const Note& note) noexcept {
     ++changes_;
 }
 
+// The report is built by the trace's line and goes where the trace's lines
+// go: the named file, else the debug output, whether the trace is on or
+// not.
 void HostGuard::Report() const noexcept {
     const Note& n = first_;
-    Piece where;
-    where.Append(n.parameter);
+    TraceLine line;
+    line.StartPlain();
+    line.Text("Brisquel host guard: ").Text(exportName_).Text(" ").Text(n.parameter);
     if (n.element != kNoElement) {
-        where.AppendIndex(n.element);
+        line.Text("[").Dec(n.element).Text("]");
     }
     if (n.fieldName != nullptr) {
-        where.Append(".");
-        where.Append(n.fieldName);
+        line.Text(".").Text(n.fieldName);
         if (n.fieldIndex >= 0) {
-            where.AppendIndex(static_cast<uint64_t>(n.fieldIndex));
+            line.Text("[").Dec(static_cast<uint64_t>(n.fieldIndex)).Text("]");
         }
     }
-    Piece effect;
-    switch (n.effect) {
-    case Effect::ReadEmpty:
-        effect.Append("read as an empty text");
-        break;
-    case Effect::LeftAsItWas:
-        effect.Append("left as it was");
-        break;
-    case Effect::PaddingCut:
-        effect.Append("text written, zero bytes only up to the block's end");
-        break;
-    case Effect::NoElement:
-        effect.Append("no element written");
-        break;
-    case Effect::EmptyArray:
-        effect.Append("taken as an empty array");
-        break;
-    case Effect::ElementsWritten:
-        effect.AppendNumber(n.written);
-        effect.Append(n.written == 1 ? " element written" : " elements written");
-        break;
-    }
-    if (changes_ > 1) {
-        effect.Append(" (and ");
-        effect.AppendNumber(changes_ - 1);
-        effect.Append(changes_ > 2 ? " more changes in this call)" : " more change in this call)");
-    }
-    const char* e = exportName_;
-    const char* w = where.text();
-    const char* what = effect.text();
+    line.Text(": ");
     switch (n.kind) {
     case Kind::NegativeSize:
-        DebugOutputLog("Brisquel host guard: %s %s: the memory manager reports %lld bytes for the block; %s\n", e, w,
-                       static_cast<long long>(n.blockSize), what);
+        line.Text("the memory manager reports ").Signed(n.blockSize).Text(" bytes for the block");
         break;
     case Kind::NoRoom:
-        DebugOutputLog("Brisquel host guard: %s %s: block of %llu bytes has no room for the %s; %s\n", e, w,
-                       Wide(static_cast<uint64_t>(n.blockSize)), n.fieldName == nullptr ? "count" : "length", what);
+        line.Text("block of ").Dec(static_cast<uint64_t>(n.blockSize)).Text(" bytes has no room for the ");
+        line.Text(n.fieldName == nullptr ? "count" : "length");
         break;
     case Kind::LengthBeyondBlock:
-        DebugOutputLog(
-            "Brisquel host guard: %s %s: length %llu needs a block of %llu bytes, the block holds %llu; %s\n", e, w,
-            Wide(n.claimed), Wide(n.claimed + 4), Wide(static_cast<uint64_t>(n.blockSize)), what);
+        line.Text("length ").Dec(n.claimed).Text(" needs a block of ").Dec(n.claimed + 4);
+        line.Text(" bytes, the block holds ").Dec(static_cast<uint64_t>(n.blockSize));
         break;
     case Kind::NotAHandle:
-        DebugOutputLog("Brisquel host guard: %s %s: 0x%016llx is no handle the memory manager knows; %s\n", e, w,
-                       Wide(n.claimed), what);
+        line.Address(n.claimed).Text(" is no handle the memory manager knows");
         break;
     case Kind::WrongElements:
-        DebugOutputLog(
-            "Brisquel host guard: %s %s: dimSize %llu needs a block of %llu bytes for %llu-byte %s elements, the "
-            "block holds %llu: the array is not of %s (check the type definition); %s\n",
-            e, w, Wide(n.claimed), Wide(8 + n.claimed * n.unit), Wide(n.unit), n.cluster,
-            Wide(static_cast<uint64_t>(n.blockSize)), n.cluster, what);
-        break;
-    case Kind::NumberOverHandle:
-        DebugOutputLog(
-            "Brisquel host guard: %s %s: the element holds a string handle there (%s of the type-4 shape); %s\n", e, w,
-            n.cluster, what);
+        line.Text("dimSize ").Dec(n.claimed).Text(" needs a block of ").Dec(8 + n.claimed * n.unit);
+        line.Text(" bytes for ").Dec(n.unit).Text("-byte ").Text(n.cluster).Text(" elements, the block holds ");
+        line.Dec(static_cast<uint64_t>(n.blockSize)).Text(": the array is not of ").Text(n.cluster);
+        line.Text(" (check the type definition)");
         break;
     case Kind::GrowthRefused:
         if (n.blockSize == 0) {
-            DebugOutputLog("Brisquel host guard: %s %s: the memory manager made no handle of %llu bytes; %s\n", e, w,
-                           Wide(n.claimed), what);
+            line.Text("the memory manager made no handle of ").Dec(n.claimed).Text(" bytes");
         } else {
-            DebugOutputLog("Brisquel host guard: %s %s: growing the block to %llu bytes was refused (error %lld); %s\n",
-                           e, w, Wide(n.claimed), static_cast<long long>(n.blockSize), what);
+            line.Text("growing the block to ").Dec(n.claimed).Text(" bytes was refused (error ");
+            line.Signed(n.blockSize).Text(")");
         }
         break;
+    case Kind::NumberOverHandle:
+        line.Text("the element holds a string handle there (").Text(n.cluster).Text(" of the type-4 shape)");
+        break;
     }
+    line.Text("; ");
+    switch (n.effect) {
+    case Effect::ReadEmpty:
+        line.Text("read as an empty text");
+        break;
+    case Effect::LeftAsItWas:
+        line.Text("left as it was");
+        break;
+    case Effect::PaddingCut:
+        line.Text("text written, zero bytes only up to the block's end");
+        break;
+    case Effect::NoElement:
+        line.Text("no element written");
+        break;
+    case Effect::EmptyArray:
+        line.Text("taken as an empty array");
+        break;
+    case Effect::ElementsWritten:
+        line.Dec(n.written).Text(n.written == 1 ? " element written" : " elements written");
+        break;
+    }
+    if (changes_ > 1) {
+        line.Text(" (and ").Dec(changes_ - 1);
+        line.Text(changes_ > 2 ? " more changes in this call)" : " more change in this call)");
+    }
+    line.Close();
+    WriteTraceLine(line.data(), line.size());
 }
 
 }  // namespace brisquel::host

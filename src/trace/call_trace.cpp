@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "trace/trace.h"
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -161,9 +160,19 @@ bool ToFile(const char* text, std::size_t size) {
     return path != nullptr && Append(path, text, size);
 }
 
+// One whole line where the trace goes: the named file, or the debug output
+// when no file is named or it cannot be opened.
+void Write(const char* text, std::size_t size) {
+    if (CurrentTraceTarget() == TraceTarget::kFile && ToFile(text, size)) {
+        return;
+    }
+    ToDebugOutput(text, size);
+}
+
 }  // namespace
 
 std::atomic<int> gTraceTarget{static_cast<int>(TraceTarget::kUnread)};
+std::atomic<uint64_t> gTraceCalls{0};
 
 bool IsOffWord(const char* value, std::size_t size) noexcept {
     static constexpr char kOffWords[][6] = {"", "0", "off", "false", "no"};
@@ -429,6 +438,14 @@ TraceLine& TraceLine::Hex32(uint32_t value) noexcept {
     return *this;
 }
 
+TraceLine& TraceLine::Address(uint64_t value) noexcept {
+    Text("0x");
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        Put("0123456789abcdef"[(value >> shift) & 0xFu]);
+    }
+    return *this;
+}
+
 TraceLine& TraceLine::Quoted(const char* text, std::size_t size) noexcept {
     std::size_t bytes = 0;
     std::size_t shown = 0;
@@ -522,6 +539,9 @@ TraceLine& TraceLine::Number(const char* name, uint64_t value) noexcept { return
 TraceLine& TraceLine::HexNumber(const char* name, uint32_t value) noexcept { return Arg(name).Hex(value); }
 
 TraceLine& TraceLine::Path(const char* name, const char* text) noexcept {
+    if (valuesOnly_) {
+        return Pointer(name, text);
+    }
     Arg(name);
     return text != nullptr ? Quoted(text, 256) : Text("null");
 }
@@ -532,6 +552,7 @@ void TraceLine::Start() noexcept {
     cut_ = false;
     firstArg_ = true;
     results_ = false;
+    valuesOnly_ = false;
     spanCount_ = 0;
 }
 
@@ -560,12 +581,36 @@ void TraceLine::Close() noexcept {
 
 // ---------------------------------------------------------------- the call
 
+void CallTrace::Prefix() noexcept {
+    line_.Start();
+    line_.Text("Brisquel trace: #").Dec(number_).Text(" ").Text(exportName_).Text("(");
+}
+
 void CallTrace::Begin(const char* exportName) noexcept {
     firstOutput_ = true;
     later_ = nullptr;
+    exportName_ = exportName;
+    number_ = gTraceCalls.fetch_add(1, std::memory_order_relaxed) + 1;
     start_ = Now();
-    line_.Start();
-    line_.Text("Brisquel trace: ").Text(exportName).Text("(");
+    Prefix();
+}
+
+void CallTrace::Entered() noexcept {
+    line_.Results();
+    line_.Text(") entered");
+    line_.Ending();
+    line_.Text("; thread ").Dec(ThreadId());
+    line_.Close();
+    Write(line_.data(), line_.size());
+    Prefix();
+}
+
+void CallTrace::Refused(const char* what, const char* reason) noexcept {
+    Status(ERR_INVALID_PARAMETER);
+    Output("refused: ").Text(what);
+    if (reason != nullptr) {
+        line_.Text(" ").Text(reason);
+    }
 }
 
 void CallTrace::Status(uint32_t status) noexcept {
@@ -595,10 +640,9 @@ void CallTrace::End() noexcept {
     line_.Ending();
     line_.Text("; thread ").Dec(ThreadId()).Text(", ").Dec(elapsed).Text(" us");
     line_.Close();
-    if (CurrentTraceTarget() == TraceTarget::kFile && ToFile(line_.data(), line_.size())) {
-        return;
-    }
-    ToDebugOutput(line_.data(), line_.size());
+    Write(line_.data(), line_.size());
 }
+
+void WriteTraceLine(const char* text, std::size_t size) noexcept { Write(text, size); }
 
 }  // namespace brisquel

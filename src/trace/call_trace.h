@@ -43,6 +43,16 @@ extern std::atomic<int>
     gTraceTarget;
 // NOLINTEND(bugprone-dynamic-static-initializers)
 
+// The number of the last call traced in this process; only counted while
+// the trace is on. Hidden on ELF systems, as the switch is.
+// NOLINTBEGIN(bugprone-dynamic-static-initializers)
+#if defined(__ELF__)
+__attribute__((visibility("hidden")))
+#endif
+extern std::atomic<uint64_t>
+    gTraceCalls;
+// NOLINTEND(bugprone-dynamic-static-initializers)
+
 // Reads the environment and keeps the answer (with the file's path).
 TraceTarget ReadTraceSwitch() noexcept;
 
@@ -86,8 +96,9 @@ public:
     TraceLine& Text(const char* text) noexcept;
     TraceLine& Dec(uint64_t value) noexcept;
     TraceLine& Signed(int64_t value) noexcept;
-    TraceLine& Hex(uint64_t value) noexcept;    // 0x and as many digits as needed
-    TraceLine& Hex32(uint32_t value) noexcept;  // 0x and eight digits
+    TraceLine& Hex(uint64_t value) noexcept;      // 0x and as many digits as needed
+    TraceLine& Hex32(uint32_t value) noexcept;    // 0x and eight digits
+    TraceLine& Address(uint64_t value) noexcept;  // 0x and sixteen lower-case digits: a value in a handle's place
     // A text from a fixed field or a host string, in double quotes; never
     // read past `size` bytes nor past its first zero byte. A byte that is
     // not printable shows as \xNN.
@@ -101,11 +112,22 @@ public:
     TraceLine& HexNumber(const char* name, uint32_t value) noexcept;
     TraceLine& Path(const char* name, const char* text) noexcept;  // a zero-terminated text, up to 256 bytes
 
+    // Values only: from here until the next Start(), a text the host points
+    // to is named set or null instead of read (Path), for the line written
+    // before any host memory is read.
+    void ValuesOnly() noexcept { valuesOnly_ = true; }
+    bool valuesOnly() const noexcept { return valuesOnly_; }
+
     const char* data() const noexcept { return text_; }
     std::size_t size() const noexcept { return used_; }
 
     // Ends the line: a newline and a zero.
     void Close() noexcept;
+    // A line of its own (the guard's report): all of its room is the text's.
+    void StartPlain() noexcept {
+        Start();
+        Results();
+    }
 
     // What a quoted text among the arguments became: the place of its
     // opening quote, the characters shown before and after the cut (all of
@@ -136,13 +158,19 @@ private:
     bool cut_;
     bool firstArg_;
     bool results_;  // writing the result
+    bool valuesOnly_;
     std::size_t spanCount_;
     Span spans_[kSpans];
 };
 
-// One export call's trace, on the export's stack. The line begins with the
-// export's name; the frame adds the arguments, then the result and the
-// outputs; the line is written when the trace goes, after the call.
+// One export call's trace, on the export's stack: two lines, each written
+// whole, that share the call's number and thread. The first is written on
+// entry, before any host memory is read: the export and its arguments as
+// values (numbers, pointers set or null), then "entered", so that the last
+// line of a trace after a crash names the call that did not return. The
+// second begins the same way; the frame adds the arguments as the library
+// saw them, then the result and the outputs, and it is written when the
+// trace goes, after the call.
 class CallTrace {
 public:
     // NOLINTBEGIN(clang-analyzer-optin.cplusplus.UninitializedObject): the rest is Begin's to set
@@ -164,6 +192,21 @@ public:
     // The line; only while on().
     TraceLine& line() noexcept { return line_; }
 
+    // Writes the entry line from the arguments on the line so far, and
+    // starts the result line; only while on(). `describe` puts the
+    // arguments as values on the line it is handed.
+    template <typename Describe>
+    void Enter(Describe&& describe) noexcept {
+        line_.ValuesOnly();
+        describe(line_);
+        Entered();
+    }
+
+    // A call Brisquel refused itself: its status, ERR_INVALID_PARAMETER,
+    // and why ("refused: pDeviceCluster null"), so that it cannot be taken
+    // for the camera library's own. `reason` may be null.
+    void Refused(const char* what, const char* reason) noexcept;
+
     // The result: a status as 0x and eight digits with whether it is a
     // success, an access test's byte as its value; then "; " before the
     // outputs.
@@ -177,7 +220,9 @@ public:
 
 private:
     [[gnu::cold, gnu::noinline]] void Begin(const char* exportName) noexcept;
+    [[gnu::cold, gnu::noinline]] void Entered() noexcept;
     [[gnu::cold, gnu::noinline]] void End() noexcept;
+    void Prefix() noexcept;
 
     bool on_;
     // The rest is set by Begin and read only while on_: left unset, so that
@@ -189,8 +234,17 @@ private:
     // cppcheck-suppress uninitMemberVar
     int64_t start_;  // NOLINT(cppcoreguidelines-pro-type-member-init): in the clock's units
     // cppcheck-suppress uninitMemberVar
+    const char* exportName_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+    // cppcheck-suppress uninitMemberVar
+    uint64_t number_;  // NOLINT(cppcoreguidelines-pro-type-member-init): the call's, in this process
+    // cppcheck-suppress uninitMemberVar
     TraceLine line_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
 };
+
+// Writes one whole line, ending in a newline, where the trace's lines go:
+// the named file, else the debug output. The host memory guard reports this
+// way, whether the trace is on or not.
+void WriteTraceLine(const char* text, std::size_t size) noexcept;
 
 // In place of a CallTrace where the caller knows the trace is off, and
 // compiles its trace steps away.

@@ -22,25 +22,46 @@
 
 namespace {
 
-// The export a whole line names, or "" when the line is not whole: the
-// prefix, the name, the arguments, the result, and the thread and duration
-// at its end.
-std::string ExportOfWholeLine(const std::string& line) {
-    const std::string prefix = "Brisquel trace: BRQ_";
+// What a whole line says: the call's number, the export, whether it is the
+// entry line or the result line, and the thread; an empty export when the
+// line is not whole (the prefix and number, the name, the arguments, and
+// "entered; thread N" or the result and the thread and duration at its end).
+struct Event {
+    std::string exportName;
+    uint64_t number = 0;
+    bool entry = false;
+    std::string thread;
+};
+
+bool Digits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+Event EventOfWholeLine(const std::string& line) {
+    const std::string prefix = "Brisquel trace: #";
+    const std::size_t space = line.find(' ', prefix.size());
     const std::size_t open = line.find('(');
     const std::size_t thread = line.rfind("; thread ");
-    if (line.rfind(prefix, 0) != 0 || open == std::string::npos || thread == std::string::npos ||
-        line.find(") -> ", open) == std::string::npos || line.size() < 3 ||
-        line.compare(line.size() - 3, 3, " us") != 0 || line.find("Brisquel", 1) != std::string::npos) {
-        return "";
+    if (line.rfind(prefix, 0) != 0 || space == std::string::npos || open == std::string::npos || open < space ||
+        thread == std::string::npos || line.find("Brisquel", 1) != std::string::npos ||
+        !Digits(line.substr(prefix.size(), space - prefix.size())) || line.compare(space + 1, 4, "BRQ_") != 0) {
+        return {};
     }
-    const std::string tail = line.substr(thread + 9, line.size() - 3 - thread - 9);  // "N, M"
-    const std::size_t comma = tail.find(", ");
-    if (comma == std::string::npos || tail.find_first_not_of("0123456789", 0) != comma ||
-        tail.find_first_not_of("0123456789", comma + 2) != std::string::npos) {
-        return "";
+    Event event;
+    event.number = std::stoull(line.substr(prefix.size(), space - prefix.size()));
+    const std::string tail = line.substr(thread + 9);
+    if (line.compare(thread - 9, 9, ") entered") == 0 && Digits(tail)) {
+        event.entry = true;
+        event.thread = tail;
+    } else {
+        const std::size_t comma = tail.find(", ");
+        if (line.find(") -> ", open) == std::string::npos || comma == std::string::npos ||
+            !Digits(tail.substr(0, comma)) || tail.size() < comma + 5 || tail.compare(tail.size() - 3, 3, " us") != 0 ||
+            !Digits(tail.substr(comma + 2, tail.size() - comma - 5))) {
+            return {};
+        }
+        event.thread = tail.substr(0, comma);
     }
-    return line.substr(prefix.size() - 4, open - prefix.size() + 4);
+    event.exportName = line.substr(space + 1, open - space - 1);
+    return event;
 }
 
 #if defined(_WIN32)
@@ -107,20 +128,31 @@ TEST(TraceFile, OneWholeLinePerCallFromManyThreads) {
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file.good());
     std::map<std::string, unsigned> perExport;
+    std::map<uint64_t, Event> entries;
     std::string line;
     unsigned lines = 0;
     unsigned broken = 0;
+    unsigned unpaired = 0;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        const std::string name = ExportOfWholeLine(line);
-        if (!name.empty()) {
-            ++perExport[name];
-        } else {
+        const Event event = EventOfWholeLine(line);
+        if (event.exportName.empty()) {
             ++broken;
             if (!UnderWine()) {
                 ADD_FAILURE() << "line " << lines << " is not whole: " << line;
+            }
+        } else if (event.entry) {
+            entries[event.number] = event;
+        } else {
+            // The result line pairs with its call's entry line: the same
+            // number, export and thread.
+            const auto it = entries.find(event.number);
+            if (it == entries.end() || it->second.exportName != event.exportName || it->second.thread != event.thread) {
+                ++unpaired;
+            } else {
+                ++perExport[event.exportName];
             }
         }
         ++lines;
@@ -134,7 +166,8 @@ TEST(TraceFile, OneWholeLinePerCallFromManyThreads) {
         return;
     }
     EXPECT_EQ(broken, 0u);
-    EXPECT_EQ(lines, kThreads * kRounds * checks.size());
+    EXPECT_EQ(unpaired, 0u);
+    EXPECT_EQ(lines, 2 * kThreads * kRounds * checks.size()) << "an entry line and a result line per call";
     for (const brqtest::ExportCheck& check : checks) {
         EXPECT_EQ(perExport[check.name], kThreads * kRounds) << check.name;
     }

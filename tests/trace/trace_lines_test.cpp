@@ -83,15 +83,43 @@ bool EndsWithThreadAndDuration(const std::string& line, std::string* before) {
     return true;
 }
 
+// The call's number in "Brisquel trace: #N ...", and the line without it.
+bool Numbered(const std::string& line, std::string* number, std::string* rest) {
+    const std::string prefix = "Brisquel trace: #";
+    const std::size_t space = line.find(' ', prefix.size());
+    if (line.rfind(prefix, 0) != 0 || space == std::string::npos ||
+        !Digits(line.substr(prefix.size(), space - prefix.size()))) {
+        return false;
+    }
+    *number = line.substr(prefix.size(), space - prefix.size());
+    *rest = "Brisquel trace: " + line.substr(space + 1);
+    return true;
+}
+
+// The entry line, written before the call, then the result line of the same
+// call (the same number and thread), returned without its number; what
+// follows them (the guard's line) is the rest.
 Traced Split(const std::string& output) {
-    const std::size_t end = output.find('\n');
+    const std::size_t first = output.find('\n');
+    const std::size_t second = first == std::string::npos ? first : output.find('\n', first + 1);
+    std::string entryNumber;
+    std::string entry;
+    std::string number;
     std::string line;
-    if (output.rfind("Brisquel trace: ", 0) != 0 || end == std::string::npos ||
-        !EndsWithThreadAndDuration(output.substr(0, end), &line)) {
-        ADD_FAILURE() << "no trace line in: " << output;
+    if (second == std::string::npos || !Numbered(output.substr(0, first), &entryNumber, &entry) ||
+        !Numbered(output.substr(first + 1, second - first - 1), &number, &line) || number != entryNumber) {
+        ADD_FAILURE() << "no entry and result lines of one call in: " << output;
         return {output, ""};
     }
-    return {line, output.substr(end + 1)};
+    const std::size_t thread = entry.rfind(") entered; thread ");
+    std::string result;
+    if (thread == std::string::npos || !EndsWithThreadAndDuration(line, &result) ||
+        line.compare(result.size() + 9, entry.size() - thread - 18, entry, thread + 18) != 0 ||
+        line.compare(0, entry.find('('), entry, 0, entry.find('(')) != 0) {
+        ADD_FAILURE() << "entry and result lines that do not pair: " << output;
+        return {output, ""};
+    }
+    return {result, output.substr(second + 1)};
 }
 
 struct Row {
@@ -194,7 +222,9 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
          "0x00000000 success",
          ""},
         {"device cluster, refused", [&] { BRQ_CreateHandleNew(&handle, nullptr); },
-         "Brisquel trace: BRQ_CreateHandleNew(pHandle set, pDeviceCluster null) -> 0x80000004 failure", ""},
+         "Brisquel trace: BRQ_CreateHandleNew(pHandle set, pDeviceCluster null) -> 0x80000004 failure; refused: "
+         "pDeviceCluster null",
+         ""},
         {"access test",
          [&] {
              vsim::Reply reply;
@@ -261,14 +291,16 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
              BRQ_GetStringValue(nullptr, "DeviceVendorName", &valueCluster);
          },
          R"(Brisquel trace: BRQ_GetStringValue(hDevice null, strKey "DeviceVendorName", pValueCluster set) -> )"
-         "0x00000000 success; did not fit 1",
+         R"(0x00000000 success; value "Corvane", did not fit 1)",
          ""},
         {"match information",
          [&] {
              vsim::Push(vsim::Reply{});
              BRQ_GetAllMatchInfo(nullptr, nullptr, nullptr);
          },
-         "Brisquel trace: BRQ_GetAllMatchInfo(hDevice null, pMatchInfo null, pMatchCluster null) -> 0x80000004 failure",
+         "Brisquel trace: BRQ_GetAllMatchInfo(hDevice null, pMatchInfo null, pMatchCluster null) -> 0x80000004 "
+         "failure; "
+         "refused: pMatchCluster null",
          ""},
         {"image",
          [&] {
@@ -336,7 +368,8 @@ TEST(CallTrace, NumbersAndBytesAsTheyAre) {
         vsim::ScriptScope script;
         vsim::Push(ListReply(0, 0, {}));
         const std::string output = brqtest::DebugOutputOf(row.call);
-        EXPECT_EQ(output.substr(0, row.line.size()), row.line) << output;
+        const std::string line = Split(output).line;
+        EXPECT_EQ(line.substr(0, row.line.size()), row.line) << output;
     }
 }
 
@@ -431,8 +464,8 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
         SCOPED_TRACE(row.what);
         vsim::ScriptScope script;
         const std::string output = brqtest::DebugOutputOf(row.call);
-        EXPECT_LE(output.size(), 511u);
         const Traced traced = Split(output);
+        EXPECT_LE(output.size() - output.find('\n') - 1, 511u) << "the result line";
         EXPECT_EQ(traced.line.rfind(row.start, 0), 0u) << traced.line;
         ASSERT_GE(traced.line.size(), std::string(row.result).size());
         EXPECT_EQ(traced.line.substr(traced.line.size() - std::string(row.result).size()), row.result) << traced.line;

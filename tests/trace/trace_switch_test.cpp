@@ -107,6 +107,9 @@ bool CountOpens() {
 TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
     const std::string to = Setting("BRQTEST_TRACE_TO");
     ASSERT_FALSE(to.empty()) << "BRQTEST_TRACE_TO is not set";
+    if (to != "off" && to != "debug") {
+        std::filesystem::remove(to);  // left by an earlier run in this folder
+    }
     const std::set<std::string> before = FilesHere();
 #if defined(_WIN32)
     const std::string opens = Setting("BRQTEST_TRACE_OPENS");
@@ -120,10 +123,10 @@ TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
     if (to == "off") {
         EXPECT_EQ(first, "");
     } else if (to == "debug") {
-        EXPECT_EQ(first.rfind("Brisquel trace: BRQ_ConvertRGB24ToRGB32(", 0), 0u) << first;
+        EXPECT_EQ(first.rfind("Brisquel trace: #1 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << first;
     } else {
         EXPECT_EQ(first, "");
-        EXPECT_EQ(Contents(to).rfind("Brisquel trace: BRQ_ConvertRGB24ToRGB32(", 0), 0u);
+        EXPECT_EQ(Contents(to).rfind("Brisquel trace: #1 BRQ_ConvertRGB24ToRGB32(", 0), 0u);
         expectedFiles.insert(to);
     }
     EXPECT_EQ(FilesHere(), expectedFiles);
@@ -142,7 +145,7 @@ TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
     if (to == "off") {
         EXPECT_EQ(second, "");
     } else if (to == "debug") {
-        EXPECT_EQ(second.rfind("Brisquel trace: BRQ_ConvertRGB24ToRGB32(", 0), 0u) << second;
+        EXPECT_EQ(second.rfind("Brisquel trace: #2 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << second;
     } else {
         EXPECT_EQ(second, "");
         EXPECT_GT(Contents(to).size(), fileBefore.size());
