@@ -97,8 +97,8 @@ inline Outbound ExpectOutbound(Host host, const Slot& s, const char* field, std:
     case Reach::Block:
         break;
     }
-    const uint64_t length = LengthField(s.block);
     if (!Measures(host)) {
+        const uint64_t length = LengthField(s.block);
         if (text <= length) {
             out.act = Act::Write;
             out.zerosTo = length;
@@ -118,6 +118,7 @@ inline Outbound ExpectOutbound(Host host, const Slot& s, const char* field, std:
         }
         return out;
     }
+    const uint64_t length = LengthField(s.block);
     const uint64_t room = static_cast<uint64_t>(s.reported) - 4;
     if (text > room) {
         if (Resizes(host)) {
