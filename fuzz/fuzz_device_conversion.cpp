@@ -2,9 +2,9 @@
 // against the layout tables: arbitrary numbers and transport types, host
 // strings of any length with zero bytes anywhere, and records whose text
 // fields hold no zero byte at all, empty strings (a null handle or block);
-// without a memory manager, with a truthful one, and with one over blocks
-// whose length fields lie, that it reports smaller than they are or for
-// which it answers a negative size.
+// under every host of fuzz_host.h (lying or not): values that are no
+// handles where the check is offered, strings that grow or are made on a
+// host that resizes (growths refused too), then LabVIEW's release.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -6,9 +6,12 @@
 // padding of any bytes after it, empty arrays (a null handle or block), and
 // over a lying host with a memory manager counts beyond the block, blocks
 // too small for the count, reported smaller or negative; strings of any
-// length in every element the call may fill; a null count pointer, refused
-// without a call. Strings of the elements it may not fill are handles that
-// fault when touched.
+// length in every element the call may fill, and on a host with the check
+// values that are no handles, also as the array; a null count pointer,
+// refused without a call. Strings of the elements it may not fill are
+// handles that fault when touched. On a host that resizes the array grows,
+// lowers (its strings given back) or has a growth refused, and LabVIEW's
+// release ends every input with nothing left over.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

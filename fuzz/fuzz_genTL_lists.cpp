@@ -8,7 +8,8 @@
 // every text slot the call may fill; a null count pointer, refused without
 // a call. Strings of the elements it may not fill are handles that fault
 // when touched. The device enumeration also reads the interface cluster's
-// three texts in.
+// three texts in. Every host of fuzz_host.h: on one that resizes the array
+// and its strings size themselves and LabVIEW's release ends each input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

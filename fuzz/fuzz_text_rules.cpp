@@ -1,11 +1,10 @@
 // The inbound and outbound text rules against their definitions, for every
 // field size, host lengths up to the field size and beyond (also lengths of
 // 2^31 and more that only the length field claims), texts with zero bytes
-// anywhere and empty strings (a null handle or block); without a memory
-// manager, with a truthful one, and with one over blocks whose length
-// fields claim more than they hold, that it reports smaller than they are
-// or for which it answers a negative size. The guard's line is held to its
-// exact words.
+// anywhere and empty strings (a null handle or block), values that are no
+// handles; under every host of fuzz_host.h, lying or not, a resizing one
+// growing or making the string (or refusing to). The guard's line is held
+// to its exact words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
