@@ -8,9 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_host.h"
-#include "fuzz_input.h"
-
 namespace brqfuzz {
 
 constexpr std::size_t kRecordSize = 572;
@@ -64,61 +61,19 @@ inline const Shape& ShapeOf(bool newLayout, uint32_t transport) {
     return shapes[newLayout ? 1 : 0][transport == 1 ? 0 : (transport == 4 ? 1 : 2)];
 }
 
-// The string slots of a cluster (48 to 112): each slot the shape has a text
-// for holds a host string drawn from the input (an empty one too); the others hold handles
-// that fault when touched, since no conversion may look at them.
-struct ClusterStrings {
-    static constexpr std::size_t kFirstSlot = 48;
-    static constexpr std::size_t kSlots = 9;
-    HostBlock* strings[kSlots] = {};
-
-    void Fill(Input& in, uint8_t* cluster, const Shape& shape, Manager manager) {
-        FillUntouchable(cluster);
-        for (const Text& t : shape.texts) {
-            HostBlock*& s = strings[(t.slot - kFirstSlot) / 8];
-            s = &DrawString(in, manager);
-            PutHandle(cluster + t.slot, s->handle());
-        }
-    }
-    // A cluster whose strings the call must leave alone.
-    static void FillUntouchable(uint8_t* cluster) {
-        for (std::size_t i = 0; i < kSlots; ++i) {
-            PutHandle(cluster + kFirstSlot + 8 * i, Untouchable());
-        }
-    }
-    HostBlock& At(std::size_t slot) { return *strings[(slot - kFirstSlot) / 8]; }
-};
-
-// Whether an element holds what a record must leave behind: its numbers
-// and reserved words moved, and each text as the outbound rule leaves it.
-// Adds the texts the guard changed to `changes`.
-inline bool ElementIsSound(const uint8_t* record, const uint8_t* element, const uint8_t* elementBefore,
-                           const Shape& shape, ClusterStrings& strings, Manager manager, std::size_t& changes) {
-    uint8_t expected[kClusterSize];
-    std::memcpy(expected, elementBefore, kClusterSize);
-    for (const Move& m : shape.moves) {
-        std::memcpy(expected + m.host, record + m.record, m.length);
-    }
-    if (std::memcmp(expected, element, kClusterSize) != 0) {
-        return false;
-    }
-    for (const Text& t : shape.texts) {
-        const HostBlock& s = strings.At(t.slot);
-        bool changed = false;
-        if (!HoldsOutbound(s, ReportedFor(manager, s), reinterpret_cast<const char*>(record + t.record), t.size,
-                           changed)) {
-            return false;
-        }
-        changes += changed ? 1 : 0;
-    }
-    return true;
-}
-
 // The shape of the record's transport in the given layout.
 inline const Shape& ShapeOfRecord(const uint8_t* record, bool newLayout) {
     uint32_t transport = 0;
     std::memcpy(&transport, record + 12, 4);
     return ShapeOf(newLayout, transport);
+}
+
+// Every slot of a device cluster that holds a string in either of its
+// readings: the classic layout's 56 to 112, the New layout's 48 to 104.
+inline const std::vector<std::size_t>& DeviceStringSlots(bool newLayout) {
+    static const std::vector<std::size_t> classic{56, 64, 72, 80, 88, 96, 104, 112};
+    static const std::vector<std::size_t> fresh{48, 56, 64, 72, 80, 88, 96, 104};
+    return newLayout ? fresh : classic;
 }
 
 }  // namespace brqfuzz

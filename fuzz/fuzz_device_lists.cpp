@@ -6,9 +6,12 @@
 // padding of any bytes after it, empty arrays (a null handle or block), and
 // over a lying host with a memory manager counts beyond the block, blocks
 // too small for the count, reported smaller or negative; strings of any
-// length in every element the call may fill; a null count pointer, refused
-// without a call. Strings of the elements it may not fill are handles that
-// fault when touched.
+// length in every element the call may fill, and on a host with the check
+// values that are no handles, also as the array; a null count pointer,
+// refused without a call. Strings of the elements it may not fill are
+// handles that fault when touched. On a host that resizes the array grows,
+// lowers (its strings given back) or has a growth refused, and LabVIEW's
+// release ends every input with nothing left over.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "debug_lines.h"
 #include "device_shapes.h"
 #include "fuzz_host.h"
+#include "host_lists.h"
 #include "vantoro_sim/control.h"
 
 namespace {
@@ -70,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (noCount && status == ERR_INVALID_PARAMETER) {
         status = 0;
     }
-    const Manager manager = DrawManager(in);
+    const HostDraw host = DrawHost(in);
 
     static std::vector<vantoro::DeviceInfo> records;
     records.resize(1 + in.u8() % 4);
@@ -96,63 +100,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         reachable = nullAt;
     }
 
-    const HostArrayDraw drawn = DrawArray(in, manager, capacity, kClusterSize);
-    HostBlock* const array = drawn.block;
-    const uint64_t room = drawn.room;
-    const Reported arrayReported = ReportedFor(manager, *array);
-    const std::size_t filled =
-        noCount ? 0 : std::min<uint64_t>(reachable, UsableCapacity(array->now(), arrayReported, kClusterSize));
-    static std::vector<ClusterStrings> strings;
-    strings.resize(filled);
-    for (std::size_t i = 0; i < filled; ++i) {
-        uint8_t* element = array->data() + 8 + i * kClusterSize;
-        in.fill(element, kClusterSize);
-        strings[i].Fill(in, element, ShapeOfRecord(RecordOf(i), e.newLayout), manager);
-    }
-    // The elements past those the call may fill: nothing of them is read.
-    uint8_t untouched[kClusterSize];
-    std::memset(untouched, 0xEE, kClusterSize);
-    ClusterStrings::FillUntouchable(untouched);
-    for (std::size_t i = filled; i < room; ++i) {
-        std::memcpy(array->data() + 8 + i * kClusterSize, untouched, kClusterSize);
-    }
-    array->Keep();
+    static const ElementKind kinds[2] = {{kClusterSize, DeviceStringSlots(false)},
+                                         {kClusterSize, DeviceStringSlots(true)}};
+    auto ShapeAt = [&](std::size_t i) -> const Shape& { return ShapeOfRecord(RecordOf(i), e.newLayout); };
+    HostList array(host, kinds[e.newLayout ? 1 : 0]);
+    array.Plant(in, capacity, reachable, noCount, ShapeAt);
+    Ledger ledger;
+    ledger.Begin();
+    ledger.Handed(array.handed());
 
     vsim::SetStandingReply(reply);
     DebugLines& lines = DebugLines::Caught();
     lines.Clear();
     int32_t reported = -7;
-    const uint32_t result = e.call(noCount ? nullptr : &reported, static_cast<HostArray>(array->handle()));
+    Arm(host);
+    const uint32_t result = e.call(noCount ? nullptr : &reported, array.handle());
+    Disarm();
 
-    if (noCount) {
-        if (result != ERR_INVALID_PARAMETER || !array->Unchanged() || !lines.text().empty()) {
-            std::abort();
-        }
-        return 0;
-    }
-    if (result != status || reported != static_cast<int32_t>(count)) {
+    if (noCount ? result != ERR_INVALID_PARAMETER || !lines.text().empty()
+                : result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
-    }
-    const uint8_t* after = array->data();
-    const uint8_t* before = array->before();
-    const std::size_t untouchedFrom = array->size() < 8 ? 0 : 8 + filled * kClusterSize;
-    if ((array->size() >= 8 && !SameBytes(after, before, 8)) ||
-        !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
-        std::abort();  // the count, its padding and what lies past the filled elements are never written
     }
     // The guard reports a call exactly when it changed what was written,
-    // counting every change.
-    std::size_t changes = GuardCutsFill(array->host(), arrayReported, kClusterSize, reachable) ? 1 : 0;
-    for (std::size_t i = 0; i < filled; ++i) {
-        const std::size_t at = 8 + i * kClusterSize;
-        const uint8_t* record = RecordOf(i);
-        if (!ElementIsSound(record, after + at, before + at, ShapeOfRecord(record, e.newLayout), strings[i], manager,
-                            changes)) {
-            std::abort();
-        }
-    }
-    if (!lines.OneReport(changes, e.name)) {
+    // counting every change; the memory manager refuses what the host
+    // draws.
+    std::size_t changes = 0;
+    Requests requests;
+    if (!array.Check(RecordOf, ShapeAt, requests, changes) || !requests.AsRefused(host.refusals) ||
+        !lines.OneReport(changes, e.name)) {
         std::abort();
+    }
+    if (Resizes(host.host)) {
+        array.Release(ShapeAt);
+        if (!ledger.Clean()) {
+            std::abort();  // a handle leaked or was disposed twice, or a block written after it went
+        }
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 // every text slot the call may fill; a null count pointer, refused without
 // a call. Strings of the elements it may not fill are handles that fault
 // when touched. The device enumeration also reads the interface cluster's
-// three texts in.
+// three texts in. Every host of fuzz_host.h: on one that resizes the array
+// and its strings size themselves and LabVIEW's release ends each input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "debug_lines.h"
 #include "device_shapes.h"
 #include "fuzz_host.h"
+#include "host_lists.h"
 #include "fuzz_input.h"
 #include "vantoro_sim/control.h"
 
@@ -33,21 +35,21 @@ using namespace brqfuzz;
 struct Kind {
     std::size_t recordSize;
     std::size_t elementSize;
-    std::vector<Text> texts;  // record field, its size, the element's slot
-    std::vector<Move> moves;  // record offset, element offset, length
+    std::vector<Text> texts;           // record field, its size, the element's slot
+    std::vector<Move> moves;           // record offset, element offset, length
+    std::vector<std::size_t> strings;  // every string slot
 };
 
 // Each record's fields in rows, read against the layout tables: not reflowed.
 // clang-format off
 const Kind kInterface{sizeof(vantoro::GenTLInterfaceInfo), 64, {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}},
-                      {{192, 24, 4}, {196, 28, 32}}};
+                      {{192, 24, 4}, {196, 28, 32}}, {0, 8, 16}};
 const Kind kDevice{sizeof(vantoro::GenTLDeviceInfo), 112,
                    {{0, 64, 0}, {64, 64, 8}, {128, 64, 16}, {192, 64, 24}, {256, 64, 32}, {320, 64, 40},
                     {384, 64, 48}, {448, 64, 56}, {512, 64, 64}},
-                   {{576, 72, 4}, {580, 76, 32}}};
-const Kind kResult{sizeof(vantoro::ActionCmdResult), 32, {{0, 16, 0}}, {{16, 8, 4}, {20, 12, 16}}};
+                   {{576, 72, 4}, {580, 76, 32}}, {0, 8, 16, 24, 32, 40, 48, 56, 64}};
+const Kind kResult{sizeof(vantoro::ActionCmdResult), 32, {{0, 16, 0}}, {{16, 8, 4}, {20, 12, 16}}, {0}};
 // clang-format on
-constexpr std::size_t kMaxElementSize = 112;
 
 }  // namespace
 
@@ -70,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (noCount && status == ERR_INVALID_PARAMETER) {
         status = 0;
     }
-    const Manager manager = DrawManager(in);
+    const HostDraw host = DrawHost(in);
 
     const std::size_t distinct = results ? count : 1 + in.u8() % 4u;
     static std::vector<uint8_t> records;
@@ -101,42 +103,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
     }
 
-    const HostArrayDraw drawn = DrawArray(in, manager, capacity, kind.elementSize);
-    HostBlock* const array = drawn.block;
-    const uint64_t room = drawn.room;
-    const Reported arrayReported = ReportedFor(manager, *array);
-    const std::size_t filled =
-        noCount ? 0 : std::min<uint64_t>(reachable, UsableCapacity(array->now(), arrayReported, kind.elementSize));
-    static std::vector<HostBlock*> strings;  // element i's text k at i * texts + k
-    strings.resize(filled * kind.texts.size());
-    for (std::size_t i = 0; i < filled; ++i) {
-        uint8_t* element = array->data() + 8 + i * kind.elementSize;
-        in.fill(element, kind.elementSize);
-        for (std::size_t k = 0; k < kind.texts.size(); ++k) {
-            HostBlock*& s = strings[i * kind.texts.size() + k];
-            s = &DrawString(in, manager);
-            PutHandle(element + kind.texts[k].slot, s->handle());
-        }
-    }
-    // The elements past those the call may fill: nothing of them is read.
-    uint8_t untouched[kMaxElementSize];
-    std::memset(untouched, 0xEE, kind.elementSize);
-    for (const Text& t : kind.texts) {
-        PutHandle(untouched + t.slot, Untouchable());
-    }
-    for (std::size_t i = filled; i < room; ++i) {
-        std::memcpy(array->data() + 8 + i * kind.elementSize, untouched, kind.elementSize);
-    }
-    array->Keep();
+    const ElementKind elementKind{kind.elementSize, kind.strings};
+    const Shape shape{kind.moves, kind.texts};
+    auto shapeAt = [&](std::size_t) -> const Shape& { return shape; };
+    HostList array(host, elementKind);
+    array.Plant(in, capacity, reachable, noCount, shapeAt);
 
     // The interface the device enumeration sends along, its texts read in.
     HostGenTLInterfaceCluster interfaceCluster{};
-    HostBlock* interfaceTexts[3] = {};
+    Planted interfaceTexts[3] = {};
     HostString* interfaceSlots[3] = {&interfaceCluster.chInterfaceID, &interfaceCluster.chTLType,
                                      &interfaceCluster.chDisplayName};
     for (std::size_t k = 0; k < 3 && which == 1; ++k) {
-        interfaceTexts[k] = &DrawString(in, manager);
-        *interfaceSlots[k] = static_cast<HostString>(interfaceTexts[k]->handle());
+        interfaceTexts[k] = DrawString(in, host);
+        *interfaceSlots[k] = static_cast<HostString>(interfaceTexts[k].value);
+    }
+    Ledger ledger;
+    ledger.Begin();
+    ledger.Handed(array.handed());
+    for (std::size_t k = 0; k < 3 && which == 1; ++k) {
+        ledger.Handed(interfaceTexts[k].isHandle() ? 1 : 0);
     }
     HostActionCmdCluster command{};
 
@@ -147,8 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     lines.Clear();
     int32_t reported = -7;
     uint32_t result = 0;
-    const auto handle = static_cast<HostArray>(array->handle());
+    const HostArray handle = array.handle();
     int32_t* const pCount = noCount ? nullptr : &reported;
+    Arm(host);
     if (which == 0) {
         result = BRQ_EnumInterfacesByGenTL(pCount, handle, "producer.cti");
     } else if (which == 1) {
@@ -156,67 +143,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     } else {
         result = BRQ_GIGE_IssueActionCommand(nullptr, &command, pCount, handle);
     }
+    Disarm();
 
-    if (noCount) {
-        if (result != ERR_INVALID_PARAMETER || !array->Unchanged() || !lines.text().empty() ||
-            (which == 1 && vsim::CallCount() != 0)) {
-            std::abort();
-        }
-        return 0;
-    }
-    if (result != status || reported != static_cast<int32_t>(count)) {
+    if (noCount ? result != ERR_INVALID_PARAMETER || !lines.text().empty() || (which == 1 && vsim::CallCount() != 0)
+                : result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
     // The guard reports a call exactly when it changed what was read or
-    // written.
-    std::size_t changes = GuardCutsFill(array->host(), arrayReported, kind.elementSize, reachable) ? 1 : 0;
-
-    if (which == 1) {
+    // written; the memory manager refuses what the host draws.
+    std::size_t changes = 0;
+    if (which == 1 && !noCount) {
         if (vsim::CallCount() != 1) {
             std::abort();
         }
         const uint8_t* sent = vsim::CallAt(0).record;
         for (std::size_t k = 0; k < 3; ++k) {
             char expected[64];
-            changes += ExpectInbound(interfaceTexts[k]->host(), ReportedFor(manager, *interfaceTexts[k]), 64, expected)
-                           ? 1
-                           : 0;
-            if (std::memcmp(sent + 64 * k, expected, 64) != 0 || !interfaceTexts[k]->Unchanged()) {
+            changes += ExpectInbound(host.host, interfaceTexts[k].slot(), 64, expected) ? 1 : 0;
+            if (std::memcmp(sent + 64 * k, expected, 64) != 0) {
                 std::abort();
             }
         }
     }
-    const uint8_t* after = array->data();
-    const uint8_t* before = array->before();
-    const std::size_t untouchedFrom = array->size() < 8 ? 0 : 8 + filled * kind.elementSize;
-    if ((array->size() >= 8 && !SameBytes(after, before, 8)) ||
-        !SameBytes(after + untouchedFrom, before + untouchedFrom, array->size() - untouchedFrom)) {
-        std::abort();  // the count field, and what lies past the filled elements, are never written
-    }
-    for (std::size_t i = 0; i < filled; ++i) {
-        const std::size_t at = 8 + i * kind.elementSize;
-        uint8_t expected[kMaxElementSize];
-        std::memcpy(expected, before + at, kind.elementSize);
-        for (const Move& m : kind.moves) {
-            std::memcpy(expected + m.host, recordOf(i) + m.record, m.length);
-        }
-        if (std::memcmp(after + at, expected, kind.elementSize) != 0) {
-            std::abort();
-        }
-        for (std::size_t k = 0; k < kind.texts.size(); ++k) {
-            const Text& t = kind.texts[k];
-            const HostBlock& s = *strings[i * kind.texts.size() + k];
-            const auto* field = reinterpret_cast<const char*>(recordOf(i) + t.record);
-            bool changed = false;
-            if (!HoldsOutbound(s, ReportedFor(manager, s), field, t.size, changed)) {
-                std::abort();
-            }
-            changes += changed ? 1 : 0;
+    for (std::size_t k = 0; k < 3 && which == 1; ++k) {
+        if (!interfaceTexts[k].LeftIn(*interfaceSlots[k])) {
+            std::abort();  // an inbound text is only read
         }
     }
+    Requests requests;
     const char* const names[] = {"BRQ_EnumInterfacesByGenTL", "BRQ_EnumDevicesByGenTL", "BRQ_GIGE_IssueActionCommand"};
-    if (!lines.OneReport(changes, names[which])) {
+    if (!array.Check(recordOf, shapeAt, requests, changes) || !requests.AsRefused(host.refusals) ||
+        !lines.OneReport(changes, names[which])) {
         std::abort();
+    }
+    if (Resizes(host.host)) {
+        array.Release(shapeAt);
+        for (std::size_t k = 0; k < 3 && which == 1; ++k) {
+            if (interfaceTexts[k].isHandle()) {
+                hostsim::ReleaseAsLabVIEW(static_cast<HostString>(interfaceTexts[k].value));
+            }
+        }
+        if (!ledger.Clean()) {
+            std::abort();  // a handle leaked or was disposed twice, or a block written after it went
+        }
     }
     return 0;
 }

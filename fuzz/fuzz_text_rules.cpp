@@ -1,11 +1,10 @@
 // The inbound and outbound text rules against their definitions, for every
 // field size, host lengths up to the field size and beyond (also lengths of
 // 2^31 and more that only the length field claims), texts with zero bytes
-// anywhere and empty strings (a null handle or block); without a memory
-// manager, with a truthful one, and with one over blocks whose length
-// fields claim more than they hold, that it reports smaller than they are
-// or for which it answers a negative size. The guard's line is held to its
-// exact words.
+// anywhere and empty strings (a null handle or block), values that are no
+// handles; under every host of fuzz_host.h, lying or not, a resizing one
+// growing or making the string (or refusing to). The guard's line is held
+// to its exact words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,31 +28,61 @@ constexpr std::size_t kFieldSizes[] = {16, 32, 48, 64, 256};
 
 constexpr const char* kCaller = "fuzz_text_rules";
 
-// The guard's line for a changed text of the block (`claimed` unset when
-// the block had no room for the length field), as host_guard.cpp words it.
-std::string GuardLine(const uint8_t* block, int32_t blockSize, const char* effect) {
+// The guard's line for a changed text (`claimed` unset when the block had
+// no room for the length field), as host_guard.cpp words it.
+std::string GuardLine(const Slot& s, const char* effect) {
     char line[256];
     const char* head = "Brisquel host guard: fuzz_text_rules hString.text: ";
-    if (blockSize < 0) {
-        std::snprintf(line, sizeof line, "%sthe memory manager reports %d bytes for the block; %s\n", head, blockSize,
+    if (s.reach == Reach::NotAHandle) {
+        return "";  // worded by the caller, who knows the value
+    }
+    if (s.reported < 0) {
+        std::snprintf(line, sizeof line, "%sthe memory manager reports %d bytes for the block; %s\n", head, s.reported,
                       effect);
-    } else if (blockSize < 4) {
-        std::snprintf(line, sizeof line, "%sblock of %d bytes has no room for the length; %s\n", head, blockSize,
+    } else if (s.reported < 4) {
+        std::snprintf(line, sizeof line, "%sblock of %d bytes has no room for the length; %s\n", head, s.reported,
                       effect);
     } else {
-        const uint32_t length = LengthField(block);
+        const uint32_t length = LengthField(s.block);
         std::snprintf(line, sizeof line, "%slength %u needs a block of %llu bytes, the block holds %d; %s\n", head,
-                      length, static_cast<unsigned long long>(length) + 4, blockSize, effect);
+                      length, static_cast<unsigned long long>(length) + 4, s.reported, effect);
     }
     return line;
 }
 
-bool ReportedAsRuled(bool changed, const uint8_t* block, Reported reported, const char* effect) {
-    const std::string& caught = DebugLines::Caught().text();
-    return changed ? caught == GuardLine(block, *reported, effect) : caught.empty();
+std::string NotAHandleLine(const void* value, const char* effect) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "Brisquel host guard: fuzz_text_rules hString.text: 0x%016llx is no handle the memory manager "
+                  "knows; %s\n",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(value)), effect);
+    return line;
 }
 
-void InboundCase(Input& in, std::size_t n, Manager manager) {
+std::string RefusedLine(const Outbound& out) {
+    char line[256];
+    const char* head = "Brisquel host guard: fuzz_text_rules hString.text: ";
+    if (out.act == Act::Make) {
+        std::snprintf(line, sizeof line, "%sthe memory manager made no handle of %zu bytes; left as it was\n", head,
+                      out.size);
+    } else {
+        std::snprintf(line, sizeof line, "%sgrowing the block to %zu bytes was refused (error 2); left as it was\n",
+                      head, out.size);
+    }
+    return line;
+}
+
+// Whether the debug output holds the line the rule asks for, or nothing.
+bool ReportedAs(bool changed, const std::string& line) {
+    const std::string& caught = DebugLines::Caught().text();
+    return changed ? caught == line : caught.empty();
+}
+
+std::string LineFor(const Planted& p, const char* effect) {
+    return p.reach == Reach::NotAHandle ? NotAHandleLine(p.value, effect) : GuardLine(p.slot(), effect);
+}
+
+void InboundCase(Input& in, std::size_t n, const HostDraw& d, Ledger& ledger) {
     const uint8_t claim = in.u8();
     const std::span<const uint8_t> text = in.bytes(in.u16() % 400);
     auto length = static_cast<uint32_t>(text.size());
@@ -61,47 +90,74 @@ void InboundCase(Input& in, std::size_t n, Manager manager) {
         // A huge length with only the text behind it: it is never read.
         length = 0x80000000u | in.u32();
     }
-    HostBlock& host = ShapeString(in, manager, text, length);
-    const auto handle = static_cast<HostString>(host.handle());
+    const Planted host = ShapeString(in, d, text, length);
+    ledger.Begin();
+    ledger.Handed(host.isHandle() ? 1 : 0);
+    const auto handle = static_cast<HostString>(host.value);
     char field[256] = {};
+    Arm(d);
     {
         brisquel::host::HostGuard guard(kCaller, "hString");
         brisquel::host::CopyFromHostString(handle, field, n, guard, {"text"});
     }
+    Disarm();
 
-    const Reported reported = ReportedFor(manager, host);
     char expected[256];
-    const bool changed = ExpectInbound(host.host(), reported, n, expected);
-    if (std::memcmp(field, expected, n) != 0 || !host.Unchanged() ||
-        !ReportedAsRuled(changed, host.host(), reported, "read as an empty text")) {
+    const bool changed = ExpectInbound(d.host, host.slot(), n, expected);
+    if (std::memcmp(field, expected, n) != 0 || !host.LeftIn(handle) ||
+        !ReportedAs(changed, LineFor(host, "read as an empty text"))) {
         std::abort();
+    }
+    if (Resizes(d.host)) {
+        if (host.isHandle()) {
+            hostsim::ReleaseAsLabVIEW(handle);
+        }
+        if (!ledger.Clean()) {
+            std::abort();
+        }
     }
 }
 
-void OutboundCase(Input& in, std::size_t n, Manager manager) {
+void OutboundCase(Input& in, std::size_t n, const HostDraw& d, Ledger& ledger) {
     char field[256];
     in.fill(field, n);
     const std::span<const uint8_t> old = in.bytes(in.u16() % 400);
-    HostBlock& host = ShapeString(in, manager, old, static_cast<uint32_t>(old.size()));
-    const auto handle = static_cast<HostString>(host.handle());
+    const Planted host = ShapeString(in, d, old, static_cast<uint32_t>(old.size()));
+    ledger.Begin();
+    ledger.Handed(host.isHandle() ? 1 : 0);
+    auto slot = static_cast<HostString>(host.value);
+    Arm(d);
     {
         brisquel::host::HostGuard guard(kCaller, "hString");
-        brisquel::host::CopyToHostString(field, n, handle, guard, {"text"});
+        brisquel::host::CopyToHostString(field, n, slot, guard, {"text"});
     }
+    Disarm();
 
-    const Reported reported = ReportedFor(manager, host);
     bool changed = false;
-    if (!HoldsOutbound(host, reported, field, n, changed)) {
+    const Seen seen = CheckOutbound(d.host, host, slot, field, n, changed);
+    const Outbound out = ExpectOutbound(d.host, host.slot(), field, n);
+    // The only request the manager sees is this text's: the first.
+    const bool refused = AsksManager(out) && d.refusals.Among(1, 1) == 1;
+    if (seen == Seen::Fault || (seen == Seen::Refused) != refused) {
         std::abort();
     }
-    if (changed) {
-        const bool written = ExpectOutbound(host.host(), reported, field, n).writes;
-        if (!ReportedAsRuled(true, host.host(), reported,
-                             written ? "text written, zero bytes only up to the block's end" : "left as it was")) {
+    std::string line;
+    if (seen == Seen::Refused) {
+        line = RefusedLine(out);
+    } else if (changed) {
+        line = LineFor(
+            host, out.act == Act::Write ? "text written, zero bytes only up to the block's end" : "left as it was");
+    }
+    if (!ReportedAs(changed, line)) {
+        std::abort();
+    }
+    if (Resizes(d.host)) {
+        if (slot != nullptr && host.reach != Reach::NotAHandle) {
+            hostsim::ReleaseAsLabVIEW(slot);
+        }
+        if (!ledger.Clean()) {
             std::abort();
         }
-    } else if (!DebugLines::Caught().text().empty()) {
-        std::abort();
     }
 }
 
@@ -113,11 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Input in(data, size);
     const uint8_t choice = in.u8();
     const std::size_t n = kFieldSizes[(choice >> 1) % 5];
-    const Manager manager = DrawManager(in);
+    const HostDraw host = DrawHost(in);
+    Ledger ledger;
     if ((choice & 1) == 0) {
-        InboundCase(in, n, manager);
+        InboundCase(in, n, host, ledger);
     } else {
-        OutboundCase(in, n, manager);
+        OutboundCase(in, n, host, ledger);
     }
     return 0;
 }
