@@ -1,15 +1,19 @@
-// The library's debug output, caught. On Linux it goes to stderr through
-// stdio; the fuzzers point stderr at a stream that keeps what a call wrote,
-// so that they can hold the guard's reports to the guard's rules. libFuzzer
-// keeps the stream it took at start-up, and the sanitizers write to the
-// descriptor, so their reports still reach the terminal.
+// The library's debug output, caught. On Linux it is written to standard
+// error's descriptor in one write() per line; the fuzzers take the calls of
+// write() to that descriptor (this program's own write() comes before the C
+// library's) into a stream that keeps what a call wrote, so that they can
+// hold the guard's reports to the guard's rules. libFuzzer keeps the stream
+// it took at start-up, and the sanitizers write to the descriptor with the
+// system call itself, so their reports still reach the terminal.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace brqfuzz {
 
@@ -69,3 +73,14 @@ private:
 };
 
 }  // namespace brqfuzz
+
+// Standard error's lines from the library go to the caught stream; every
+// other write goes to the system. Defined once per fuzzer: each is one
+// translation unit over the library's objects.
+extern "C" ssize_t write(int fd, const void* buffer, std::size_t size) {
+    if (fd == STDERR_FILENO) {
+        brqfuzz::DebugLines::Caught();  // stderr is the caught stream from here on
+        return static_cast<ssize_t>(std::fwrite(buffer, 1, size, stderr));
+    }
+    return static_cast<ssize_t>(syscall(SYS_write, fd, buffer, size));
+}
