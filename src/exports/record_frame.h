@@ -92,11 +92,15 @@ template <typename Trace, typename Record, typename Cluster, typename Fill, type
 }
 
 // The first call of the process, which reads the switch, and every call
-// with the trace on come here, out of the way of the path without it.
+// with the trace on come here, out of the way of the path without it. The
+// export's names come apart, in registers: a 24-byte Traced would be built
+// in memory on the path without the trace too.
 template <typename Record, typename Cluster, typename Fill, typename Call, typename CopyBack, typename Describe,
           typename Outputs>
-[[gnu::noinline, gnu::cold]] uint32_t TracedRecordCall(Traced traced, Cluster* cluster, Fill fill, Call call,
+[[gnu::noinline, gnu::cold]] uint32_t TracedRecordCall(const char* exportName, const host::HostGuard* guard,
+                                                       const char* clusterName, Cluster* cluster, Fill fill, Call call,
                                                        CopyBack copyBack, Describe describe, Outputs outputs) {
+    const Traced traced{exportName, guard, clusterName};
     if (!TraceIsOn()) {
         return RecordCall<NoTrace, Record>(traced, cluster, fill, call, copyBack, describe, outputs);
     }
@@ -109,7 +113,8 @@ template <typename Record, typename Cluster, typename Fill, typename Call, typen
                                                       CopyBack&& copyBack, Describe&& describe,
                                                       Outputs&& outputs = Outputs{}) {
     if (!TraceKnownOff()) [[unlikely]] {
-        return TracedRecordCall<Record>(traced, cluster, fill, call, copyBack, describe, outputs);
+        return TracedRecordCall<Record>(traced.exportName, traced.guard, traced.cluster, cluster, fill, call, copyBack,
+                                        describe, outputs);
     }
     return RecordCall<NoTrace, Record>(traced, cluster, fill, call, copyBack, describe, outputs);
 }
