@@ -128,6 +128,7 @@ int PrintVersions(const Globals& globals, brq::Json document) {
         const std::string v = library.version();
         if (json) {
             document["library"] = {{"path", library.path()}, {"version", v}};
+            document["host"] = brq::kHostName;
             document["exit"] = 0;
             std::printf("%s\n", document.dump(2).c_str());
         } else {
