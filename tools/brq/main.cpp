@@ -181,8 +181,10 @@ int Run(const Globals& globals, const brq::Subcommand& subcommand, brq::Argument
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "brq: calls the Brisquel library the way a LabVIEW host does, with host-sized strings and\n"
-        "arrays laid out as the LabVIEW guide's type definitions, and prints what came back.",
+        "brq: calls the Brisquel library the way a LabVIEW host does, with strings and arrays laid\n"
+        "out as the LabVIEW guide's type definitions, and prints what came back. By default the\n"
+        "arrays go in empty and the strings null, and LabVIEW's memory manager lets the library size\n"
+        "them; --capacity and --string-length pre-size them instead, in a host that cannot resize.",
         "brq"};
     app.footer(kFooter);
     Globals globals;
