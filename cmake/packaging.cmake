@@ -1,4 +1,5 @@
-# The release package: Brisquel, brq, the public header, the LabVIEW guide,
+# The release package: Brisquel, brq (and brq-presized, which brq runs for
+# pre-sized host memory), the public header, the LabVIEW guide,
 # a README for the person who unpacks it, and the licence. The stand-in
 # camera library stays out: a user brings the real one. The repository's
 # README is for its developers and stays out too.
@@ -7,12 +8,12 @@
 #   Linux:   Brisquel-<version>-linux-x86_64.tar.gz  (bin/, lib/, include/, docs/)
 if(WIN32)
     # The import library is for MinGW linkers only; LabVIEW binds by name.
-    install(TARGETS Brisquel brq RUNTIME DESTINATION . ARCHIVE DESTINATION lib COMPONENT mingw EXCLUDE_FROM_ALL)
+    install(TARGETS Brisquel brq brq-presized RUNTIME DESTINATION . ARCHIVE DESTINATION lib COMPONENT mingw EXCLUDE_FROM_ALL)
     set(BRISQUEL_PACKAGE_SYSTEM win64)
     set(CPACK_GENERATOR ZIP)
 else()
     install(TARGETS Brisquel LIBRARY DESTINATION lib NAMELINK_COMPONENT Unspecified)
-    install(TARGETS brq RUNTIME DESTINATION bin)
+    install(TARGETS brq brq-presized RUNTIME DESTINATION bin)
     set(BRISQUEL_PACKAGE_SYSTEM linux-x86_64)
     set(CPACK_GENERATOR TGZ)
 endif()

@@ -253,6 +253,8 @@ constexpr uint32_t kNoSlot = UINT32_MAX;
 // Handles made less handles ended, on this thread. Plain data: a
 // thread-local with a destructor hangs MinGW programs at exit under Wine.
 HOSTSIM_THREAD_LOCAL int64_t tLiveHandles = 0;
+// What the exported functions were asked, on this thread.
+HOSTSIM_THREAD_LOCAL Asked tAsked;
 // Calls of SetHandleSize/NewHandle until the refused one (0: none), and
 // whether every one after it is refused too.
 HOSTSIM_THREAD_LOCAL int tRefuseCountdown = 0;
@@ -525,6 +527,8 @@ void RefuseGrowthFrom(int nth) {
     tRefuseCountdown = std::max(nth, 0);
     tRefuseOnward = nth > 0;
 }
+
+Asked& AskedThroughExports() { return tAsked; }
 
 std::size_t LiveHandleCount() { return static_cast<std::size_t>(tLiveHandles); }
 

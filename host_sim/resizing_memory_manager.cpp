@@ -5,6 +5,7 @@
 // (size_t)`, `MgErr DSDisposeHandle(UHandle)`, `MgErr DSCheckHandle
 // (UHandle)` (MgErr an int32). Each is host_sim's function of the same
 // promise; the check is a few instructions and never reads its argument.
+// The three that change handles count their calls (AskedThroughExports).
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +17,16 @@ extern "C" HOSTSIM_EXPORT int32_t DSCheckHandle(const void* handle) {
 }
 
 extern "C" HOSTSIM_EXPORT int32_t DSSetHandleSize(void* handle, std::size_t size) {
+    ++hostsim::AskedThroughExports().resized;
     return hostsim::SetHandleSize(handle, size);
 }
 
-extern "C" HOSTSIM_EXPORT void* DSNewHandle(std::size_t size) { return hostsim::NewHandle(size); }
+extern "C" HOSTSIM_EXPORT void* DSNewHandle(std::size_t size) {
+    ++hostsim::AskedThroughExports().made;
+    return hostsim::NewHandle(size);
+}
 
-extern "C" HOSTSIM_EXPORT int32_t DSDisposeHandle(void* handle) { return hostsim::DisposeHandle(handle); }
+extern "C" HOSTSIM_EXPORT int32_t DSDisposeHandle(void* handle) {
+    ++hostsim::AskedThroughExports().disposed;
+    return hostsim::DisposeHandle(handle);
+}

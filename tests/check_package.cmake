@@ -20,10 +20,10 @@ endif()
 set(top "Brisquel-${VERSION}-${SYSTEM}")
 if(SYSTEM STREQUAL "win64")
     set(archive "${package_dir}/${top}.zip")
-    set(want Brisquel.dll brq.exe include/brisquel.h docs/labview.md README.md LICENSE)
+    set(want Brisquel.dll brq.exe brq-presized.exe include/brisquel.h docs/labview.md README.md LICENSE)
 else()
     set(archive "${package_dir}/${top}.tar.gz")
-    set(want bin/brq lib/libBrisquel.so lib/libBrisquel.so.${VERSION} include/brisquel.h docs/labview.md
+    set(want bin/brq bin/brq-presized lib/libBrisquel.so lib/libBrisquel.so.${VERSION} include/brisquel.h docs/labview.md
         README.md LICENSE)
     string(REGEX MATCH "^[0-9]+" major "${VERSION}")
     list(APPEND want lib/libBrisquel.so.${major})
@@ -92,7 +92,7 @@ else()
     # packaged binary needs: no lower (it would not load), no higher (a
     # user with an older system would be turned away for nothing).
     set(newest "0")
-    foreach(binary IN ITEMS "${brq}" "${LIBRARY}")
+    foreach(binary IN ITEMS "${brq}" "${root}/bin/brq-presized" "${LIBRARY}")
         execute_process(COMMAND ${READELF} -V -W "${binary}" OUTPUT_VARIABLE versions RESULT_VARIABLE rc)
         string(REGEX MATCHALL "GLIBC_[0-9]+\\.[0-9]+(\\.[0-9]+)?" needed "${versions}")
         foreach(tag IN LISTS needed)
@@ -111,7 +111,7 @@ else()
     # It names every library a packaged binary needs (the sanitizer builds
     # need their runtimes too, which no user gets).
     if(NOT SANITIZED)
-        foreach(binary IN ITEMS "${brq}" "${LIBRARY}")
+        foreach(binary IN ITEMS "${brq}" "${root}/bin/brq-presized" "${LIBRARY}")
             execute_process(COMMAND ${READELF} -d -W "${binary}" OUTPUT_VARIABLE dynamic_of RESULT_VARIABLE rc)
             string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" rows "${dynamic_of}")
             foreach(row IN LISTS rows)
@@ -144,5 +144,13 @@ execute_process(COMMAND ${EMULATOR} "${brq}" --version OUTPUT_VARIABLE version_o
 string(REPLACE "\r" "" version_out "${version_out}")
 if(NOT rc EQUAL 0 OR NOT version_out MATCHES "^brq ${VERSION}\nBrisquel library [^\n]+, version ${VERSION}\n$")
     message(FATAL_ERROR "the packaged brq --version said (status ${rc}):\n${version_out}${version_err}")
+endif()
+# brq finds brq-presized beside it, unpacked as well: pre-sized host memory
+# runs there.
+execute_process(COMMAND ${EMULATOR} "${brq}" --capacity 1 --json --version OUTPUT_VARIABLE presized_out
+    ERROR_VARIABLE presized_err RESULT_VARIABLE rc TIMEOUT 120)
+string(JSON host ERROR_VARIABLE no_host GET "${presized_out}" host)
+if(NOT rc EQUAL 0 OR NOT host STREQUAL "brq-presized")
+    message(FATAL_ERROR "the packaged brq --capacity 1 --json --version said (status ${rc}):\n${presized_out}${presized_err}")
 endif()
 message(STATUS "${archive}: ${found}")

@@ -2,6 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # `brq demo` against the simulated inventory: the JSON report names every
 # device with the stand-in's values in both layouts, every step succeeds,
 # and the files it writes are there; the text report reads as a table.
+# Every array went in empty and every string as a null handle: what the
+# report reads, the library grew and made.
 include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
 
 brq_run(json --json demo --out .)
@@ -84,13 +86,54 @@ foreach(section enum_classic enum_new)
     endforeach()
 endforeach()
 
-# Every array has the guide's 256 elements unless --capacity says otherwise.
-foreach(where "enum_classic enumerations 0" "enum_new enumerations 0" "enum_new enumerations 1" "gentl"
-        "gentl interfaces 0" "action")
+# brq plays LabVIEW with its whole memory manager: every array goes in
+# empty and comes back holding exactly what the library listed, and the
+# report names the host.
+brq_json(host "${report}" host)
+brq_expect("the host brq plays by default" "${host}" brq)
+brq_json(manager "${report}" memory_manager)
+brq_expect("its memory manager" "${manager}" resizing)
+# array | elements it holds after the call
+foreach(row "enum_classic enumerations 0|4" "enum_new enumerations 0|3" "enum_new enumerations 1|1" "gentl|2"
+        "gentl interfaces 0|2" "gentl interfaces 1|1" "action|3")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 where)
+    list(GET cells 1 want)
     string(REPLACE " " ";" path "${where}")
     brq_json(capacity "${report}" ${path} capacity)
-    brq_expect("capacity of ${where}" "${capacity}" 256)
+    brq_expect("elements of ${where} after the call" "${capacity}" "${want}")
 endforeach()
+
+# What each call asked of the memory manager: the first enumeration into an
+# empty array grows it once and makes a string for every text it writes
+# (six per GigE device, eight per type-4 device); the enumeration before
+# the device is opened goes into the same arrays, which already hold the
+# list and its texts, and asks nothing; every string value is made.
+# section | call | grown | made | disposed
+foreach(row "enum_classic|0|1|26|0" "enum_new|0|1|18|0" "enum_new|1|1|8|0" "info|0|0|0|0" "info|1|0|0|0"
+        "info|4|0|0|0" "values|0|0|1|0" "gentl|0|1|6|0" "action|0|1|3|0")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 section)
+    list(GET cells 1 c)
+    set(n 2)
+    foreach(field grown made disposed)
+        list(GET cells ${n} want)
+        brq_json(got "${report}" ${section} calls ${c} memory_manager ${field})
+        brq_expect("${section} call ${c} ${field}" "${got}" "${want}")
+        math(EXPR n "${n} + 1")
+    endforeach()
+endforeach()
+foreach(k 0 1)
+    brq_json(first "${report}" enum_new enumerations ${k} array_handle)
+    brq_json(again "${report}" info enumerations ${k} array_handle)
+    brq_expect("the array of New enumeration ${k} before the device is opened" "${again}" "${first}")
+    brq_json(calls "${report}" info enumerations ${k} enumerations_into_it)
+    brq_expect("enumerations into New array ${k}" "${calls}" 2)
+endforeach()
+brq_json(made "${report}" memory_manager_asked made)
+brq_expect("strings made over the whole demo" "${made}" 90)
+string(JSON cut LENGTH "${report}" incomplete)
+brq_expect("outputs cut or left out on the self-sizing road" "${cut}" 0)
 
 brq_json(handle "${report}" info handle)
 brq_expect("a handle for device 0" "${handle}" ON)
@@ -160,8 +203,12 @@ brq_expect("exit status of brq demo" "${text_RC}" 0)
 foreach(line
         "== Devices, classic layout (mask 0x5) =="
         "== Devices, New layout, one enumeration per transport (mask 0x5) =="
-        "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array holds 256"
-        "  BRQ_EnumDevicesNew(mask 0x4) into HostDeviceClusterNewType4 0x00000000  1 found, host array holds 256"
+        "host: brq; memory manager: sizes, checks, resizes, makes and disposes handles, as LabVIEW's does; arrays go in empty, strings as null handles, nothing granted"
+        "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array was empty, now holds 3  (grown 1, made 18, disposed 0)"
+        "  BRQ_EnumDevicesNew(mask 0x4) into HostDeviceClusterNewType4 0x00000000  1 found, host array was empty, now holds 1  (grown 1, made 8, disposed 0)"
+        "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array holds 3, kept from the last enumeration  (grown 0, made 0, disposed 0)"
+        "  BRQ_GetStringValue(DeviceSerialNumber)      0x00000000  = CVG12A0001  (grown 0, made 1, disposed 0)"
+        "memory manager, all calls: grown 7, made 90, disposed 0"
         "  0  GigE       Corvane Imaging  CV-G12-1200M  CVG12A0001   line-1-top    192.168.1.11  0C:3A:51:A0:00:10"
         "  3  type 4     Corvane Imaging  CV-U4-0500C   CV4-00A3917  bench-left    -             -"
         "  3  type 4     Corvane Imaging  CV-U4-0500C  CV4-00A3917  bench-left  -   -"

@@ -65,6 +65,8 @@ brq_json(library "${r_OUT}" library version)
 if(NOT version MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$" OR NOT library MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(SEND_ERROR "brq --json --version is not a JSON document of both versions:\n${r_OUT}")
 endif()
+brq_json(host "${r_OUT}" host)
+brq_expect("the host brq --json --version names" "${host}" brq)
 
 # A folder the demo cannot make stops it before its first call.
 file(WRITE "${WORK}/a-file" "")

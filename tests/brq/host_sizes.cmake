@@ -1,8 +1,46 @@
 cmake_minimum_required(VERSION 3.25)
 # The host's sizes as brq grants them: an array too small for the devices
 # keeps the count but only its own elements; a string too short for its
-# text keeps what the host put there, which brq reports as null.
+# text keeps what the host put there, which brq reports as null. Sizes are
+# the pre-sized road: brq hands the run to brq-presized, a host whose
+# memory manager cannot resize, with the same arguments, output and exit
+# status.
 include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
+
+# arguments | host | memory manager
+foreach(row "enum|brq|resizing" "--capacity,3,enum|brq-presized|block sizes"
+        "enum,--string-length,0|brq-presized|block sizes")
+    string(REPLACE "|" ";" cells "${row}")
+    list(GET cells 0 args)
+    list(GET cells 1 want_host)
+    list(GET cells 2 want_manager)
+    string(REPLACE "," ";" args "${args}")
+    brq_run(r --json ${args})
+    brq_json(host "${r_OUT}" host)
+    brq_expect("the host of brq ${args}" "${host}" "${want_host}")
+    brq_json(manager "${r_OUT}" memory_manager)
+    brq_expect("the memory manager of brq ${args}" "${manager}" "${want_manager}")
+endforeach()
+
+# Every argument reaches brq-presized as it was given, one with a blank too.
+brq_run(r --capacity 256 demo --out "a folder with blanks")
+brq_expect("exit status of brq --capacity 256 demo into a folder with blanks (stderr: ${r_ERR})" "${r_RC}" 0)
+if(NOT EXISTS "${WORK}/a folder with blanks/brq-demo-rgb.png")
+    message(SEND_ERROR "brq --capacity 256 demo --out \"a folder with blanks\" did not write its PNG there")
+endif()
+
+# Without brq-presized beside it, brq says where it belongs, and exits as
+# for a missing library.
+get_filename_component(brq_name "${BRQ}" NAME)
+file(MAKE_DIRECTORY "${WORK}/alone")
+file(COPY "${BRQ}" DESTINATION "${WORK}/alone")
+execute_process(COMMAND ${EMULATOR} "${WORK}/alone/${brq_name}" --string-length 8 enum
+    WORKING_DIRECTORY "${WORK}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+string(REPLACE "\r" "" err "${err}")
+brq_expect("exit status of brq --string-length 8 without brq-presized" "${rc}" 3)
+if(NOT err MATCHES "^brq: --capacity and --string-length run brq-presized(\\.exe)?, [^\n]*alone[/\\]brq-presized(\\.exe)? cannot be started: [^\n]*\\(it belongs beside brq\\)\n$")
+    message(SEND_ERROR "brq --string-length 8 without brq-presized said:\n${out}${err}")
+endif()
 
 # layout option | section | enumeration | devices it finds | where device 0 is | where device 3 is
 foreach(row "|enum_new|0|3|0 0|1 0" "|enum_new|1|1|0 0|1 0"

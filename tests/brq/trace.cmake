@@ -12,7 +12,8 @@ unset(ENV{BRISQUEL_TRACE_FILE})
 file(MAKE_DIRECTORY "${WORK}/tmp")
 set(ENV{TMPDIR} "${WORK}/tmp")
 
-set(line_end "-> 0x00000000 success; count [0-9]+, filled [0-9]+, did not fit 0; thread [0-9]+, [0-9]+ us")
+# Each array goes in empty: the line says what the memory manager was asked.
+set(line_end "-> 0x00000000 success; count [0-9]+, filled [0-9]+, did not fit 0, grown 1, made [0-9]+; thread [0-9]+, [0-9]+ us")
 set(enum_rows
     "  BRQ_EnumDevicesNew\\(mask 0x1\\) [^\n]*\n    Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x1, [^\n]* ${line_end}\n")
 string(APPEND enum_rows "(.*\n)?"
@@ -31,13 +32,15 @@ endforeach()
 
 brq_run(r --json --trace enum)
 brq_expect("exit status of brq --json --trace enum (stderr: ${r_ERR})" "${r_RC}" 0)
-foreach(case "0|0x1|3" "1|0x4|1")
+# call | mask | devices | strings made (six texts per GigE device, eight per type 4)
+foreach(case "0|0x1|3|18" "1|0x4|1|8")
     string(REPLACE "|" ";" cells "${case}")
     list(GET cells 0 k)
     list(GET cells 1 mask)
     list(GET cells 2 count)
+    list(GET cells 3 made)
     brq_json(trace "${r_OUT}" enum_new calls ${k} trace)
-    if(NOT trace MATCHES "^Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask ${mask}, pnDeviceNum set, [^\n]* -> 0x00000000 success; count ${count}, filled ${count}, did not fit 0; thread [0-9]+, [0-9]+ us$")
+    if(NOT trace MATCHES "^Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask ${mask}, pnDeviceNum set, hDeviceList block 8 B, dimSize 0 x [0-9]+ B\\) -> 0x00000000 success; count ${count}, filled ${count}, did not fit 0, grown 1, made ${made}; thread [0-9]+, [0-9]+ us$")
         message(SEND_ERROR "brq --json --trace enum: call ${k}'s trace is '${trace}'")
     endif()
 endforeach()
@@ -83,6 +86,14 @@ endforeach()
 brq_run(r --trace enum --mask 0x1 --string-length 10)
 if(NOT r_OUT MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\([^\n]*; count 3, filled 3, did not fit [1-9][0-9]*;")
     message(SEND_ERROR "brq --trace enum --string-length 10 does not count the texts that did not fit:\n${r_OUT}")
+endif()
+
+# --capacity runs the host whose memory manager only answers sizes: the
+# library grows and makes nothing there, and says so.
+brq_run(r --trace --capacity 256 enum --mask 0x1)
+if(NOT r_OUT MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\([^\n]*dimSize 256 x [0-9]+ B\\) -> 0x00000000 success; count 3, filled 3, did not fit 0; thread"
+   OR NOT r_OUT MATCHES "\nhost: brq-presized;")
+    message(SEND_ERROR "brq --trace --capacity 256 enum is not the pre-sized host:\n${r_OUT}")
 endif()
 
 # brq info passes the element the enumeration filled, as a VI wires it on:

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,10 @@ struct Session {
     const Library& library;
     HostSizes sizes;
     Report& report;
+    // Host memory that later calls use again, as a VI keeps an array it
+    // wires to the next node: each enumeration's arrays, by layout, mask
+    // and element. Released, as LabVIEW releases them, when the run ends.
+    std::map<std::string, std::shared_ptr<void>> kept;
 };
 
 // A device's nTLayerType, and the same value as its bit in a transport mask.
@@ -34,8 +40,9 @@ struct DeviceChoice {
     uint32_t accessMode = 1;
 };
 
-// A call's count against the host's array, for the call's line in the report.
-std::string CountDetail(int32_t found, uint64_t capacity, const char* counted = "found");
+// A call's count against the host's array, which held `before` elements
+// when it went in and `after` when it came back, for the call's line.
+std::string CountDetail(int32_t found, uint64_t before, uint64_t after, const char* counted = "found");
 // Says in the report, and in its closing line, when the library reported
 // more of `thing` ("device") than the array holds.
 void NoteShortArray(Report& report, const std::string& call, int32_t found, uint64_t capacity, const char* thing);

@@ -3,10 +3,13 @@
 // is one call into one array whatever the mask; a New enumeration is one
 // call per transport bit, each into an array of that transport's shape.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
-#include <deque>
+#include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "commands.h"
 
@@ -172,6 +175,35 @@ std::vector<std::string> ToRow(const DeviceView& v, uint64_t index) {
 const std::vector<std::string> kDeviceColumns = {"#",      "transport", "vendor", "model",
                                                  "serial", "user name", "IP",     "MAC"};
 
+// Where each element's type definition holds its strings, for LabVIEW's
+// release: a classic element in all eight slots 56 to 112; a New element in
+// its own shape's slots. An element of both New shapes (no VI's) is
+// released as the shape its device filled it in.
+template <std::size_t N>
+constexpr std::array<std::size_t, N> SlotRun(std::size_t first) {
+    std::array<std::size_t, N> slots{};
+    for (std::size_t k = 0; k < N; ++k) {
+        slots[k] = first + k * sizeof(HostString);
+    }
+    return slots;
+}
+constexpr auto kClassicSlots = SlotRun<8>(offsetof(HostDeviceClusterType4, chType4Text));
+constexpr auto kNewGigESlots = SlotRun<6>(offsetof(HostDeviceClusterNewGigE, chManfacName));
+constexpr auto kNewType4Slots = SlotRun<8>(offsetof(HostDeviceClusterNewType4, chType4Text));
+static_assert(offsetof(HostDeviceClusterNewGigE, chUserDefinedName) == kNewGigESlots.back());
+
+StringSlots ClassicSlots(const HostDeviceCluster&) { return kClassicSlots; }
+StringSlots NewGigESlots(const HostDeviceClusterNew&) { return kNewGigESlots; }
+StringSlots NewType4Slots(const HostDeviceClusterNew&) { return kNewType4Slots; }
+StringSlots NewUnionSlots(const HostDeviceClusterNew& c) {
+    return c.stHeader.nTLayerType == kGigE ? StringSlots(kNewGigESlots) : StringSlots(kNewType4Slots);
+}
+
+HostArrayOf<HostDeviceCluster>::SlotsOf SlotsFor(Shape, const HostDeviceCluster*) { return ClassicSlots; }
+HostArrayOf<HostDeviceClusterNew>::SlotsOf SlotsFor(Shape shape, const HostDeviceClusterNew*) {
+    return shape == Shape::NewType4 ? NewType4Slots : shape == Shape::NewUnion ? NewUnionSlots : NewGigESlots;
+}
+
 // The two layouts' exports, so that each command is written once.
 struct Classic {
     using Cluster = HostDeviceCluster;
@@ -227,7 +259,8 @@ struct New {
 };
 
 // One enumeration call's host memory: the array and the strings in its
-// elements, all of one shape.
+// elements, all of one shape. Kept for the run, so that the enumeration
+// before a device is opened goes into the same array, as a VI keeps it.
 template <typename Layout>
 struct DeviceArray {
     uint32_t mask;
@@ -236,8 +269,10 @@ struct DeviceArray {
     HostArrayOf<typename Layout::Cluster> array;
     int32_t found = 0;
     uint64_t first = 0;  // the index of its first element among all the enumerations' devices
+    int calls = 0;       // enumerations into it so far
 
-    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes, uint64_t capacity) : mask(m), shape(s), array(capacity) {
+    DeviceArray(uint32_t m, Shape s, const HostSizes& sizes)
+        : mask(m), shape(s), array(sizes, SlotsFor(s, static_cast<const typename Layout::Cluster*>(nullptr))) {
         for (uint64_t i = 0; i < array.capacity(); ++i) {
             GrantStrings(array[i], shape, mask, sizes, strings);
         }
@@ -248,6 +283,19 @@ struct DeviceArray {
     }
 };
 
+// The session's array for one enumeration: the one an earlier command
+// used, or a new one.
+template <typename Layout>
+DeviceArray<Layout>& KeptArray(Session& s, uint32_t mask, Shape shape) {
+    char key[64];
+    std::snprintf(key, sizeof key, "%s 0x%X %d", Layout::kLayout, mask, static_cast<int>(shape));
+    std::shared_ptr<void>& kept = s.kept[key];
+    if (!kept) {
+        kept = std::make_shared<DeviceArray<Layout>>(mask, shape, s.sizes);
+    }
+    return *static_cast<DeviceArray<Layout>*>(kept.get());
+}
+
 // The enumerations a VI makes for `mask`: classic, or New in one shape per
 // transport bit (a bit of no known transport gets the GigE shape: such a
 // device carries its header only, which every shape has); or, for
@@ -255,48 +303,48 @@ struct DeviceArray {
 template <typename Layout>
 class DeviceLists {
 public:
-    DeviceLists(const HostSizes& sizes, uint32_t mask, bool unionElement) : mask_(mask) {
+    DeviceLists(Session& s, uint32_t mask, bool unionElement) : mask_(mask) {
         if constexpr (std::is_same_v<Layout, Classic>) {
-            lists_.emplace_back(mask, Shape::Classic, sizes, sizes.capacity);
+            lists_.push_back(&KeptArray<Layout>(s, mask, Shape::Classic));
         } else {
             if (unionElement) {
-                lists_.emplace_back(mask, Shape::NewUnion, sizes, sizes.capacity);
+                lists_.push_back(&KeptArray<Layout>(s, mask, Shape::NewUnion));
                 return;
             }
             for (uint32_t bit = 1; bit != 0; bit <<= 1) {
                 if ((mask & bit) != 0) {
-                    lists_.emplace_back(bit, bit == kType4 ? Shape::NewType4 : Shape::NewGigE, sizes, sizes.capacity);
+                    lists_.push_back(&KeptArray<Layout>(s, bit, bit == kType4 ? Shape::NewType4 : Shape::NewGigE));
                 }
             }
             if (lists_.empty()) {
-                lists_.emplace_back(mask, Shape::NewGigE, sizes, sizes.capacity);  // mask 0: the call as given
+                lists_.push_back(&KeptArray<Layout>(s, mask, Shape::NewGigE));  // mask 0: the call as given
             }
         }
     }
 
     uint32_t mask() const { return mask_; }
-    std::deque<DeviceArray<Layout>>& lists() { return lists_; }
+    const std::vector<DeviceArray<Layout>*>& lists() const { return lists_; }
     uint64_t total() const {
         uint64_t n = 0;
-        for (const auto& list : lists_) {
-            n += list.filled();
+        for (const auto* list : lists_) {
+            n += list->filled();
         }
         return n;
     }
     // The list and element of device `index`, counted over all lists.
     std::pair<DeviceArray<Layout>*, uint64_t> find(uint64_t index) {
-        for (auto& list : lists_) {
-            if (index < list.filled()) {
-                return {&list, index};
+        for (auto* list : lists_) {
+            if (index < list->filled()) {
+                return {list, index};
             }
-            index -= list.filled();
+            index -= list->filled();
         }
         return {nullptr, 0};
     }
 
 private:
     uint32_t mask_;
-    std::deque<DeviceArray<Layout>> lists_;  // a deque: the arrays never move
+    std::vector<DeviceArray<Layout>*> lists_;  // the session keeps the arrays
 };
 
 std::string MaskText(uint32_t mask) {
@@ -313,18 +361,26 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
     part["enumerations"] = Json::array();
     uint64_t next = 0;
     int64_t reported = 0;
-    for (DeviceArray<Layout>& list : lists.lists()) {
+    for (DeviceArray<Layout>* kept : lists.lists()) {
+        DeviceArray<Layout>& list = *kept;
+        const uint64_t before = list.array.capacity();
         const uint32_t status = Layout::Enumerate(s.library, list.mask, &list.found, list.array.handle());
         list.first = next;
+        ++list.calls;
         const std::string call = std::string(Layout::kEnum) + "(" + MaskText(list.mask) + ")";
         s.report.Call(call + " into " + ElementName(list.shape), status,
-                      CountDetail(list.found, list.array.capacity()));
+                      CountDetail(list.found, before, list.array.capacity()) +
+                          (list.calls > 1 ? ", kept from the last enumeration" : ""));
+        char handle[24];
+        std::snprintf(handle, sizeof handle, "%p", static_cast<void*>(list.array.handle()));
         Json one = {{"mask", list.mask},
                     {"element", ElementName(list.shape)},
                     {"buildable_in_labview", list.shape != Shape::NewUnion},
                     {"status", Hex(status)},
                     {"count", list.found},
                     {"capacity", list.array.capacity()},
+                    {"array_handle", handle},
+                    {"enumerations_into_it", list.calls},
                     {"devices", Json::array()}};
         std::vector<std::vector<std::string>> rows;
         for (uint64_t i = 0; i < list.filled(); ++i) {
@@ -355,8 +411,8 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
 template <typename Layout>
 std::string NoSuchDevice(DeviceLists<Layout>& lists, uint64_t index) {
     int64_t reported = 0;
-    for (const auto& list : lists.lists()) {
-        reported += std::max<int32_t>(list.found, 0);
+    for (const auto* list : lists.lists()) {
+        reported += std::max<int32_t>(list->found, 0);
     }
     const uint64_t total = lists.total();
     std::string text = "--device " + std::to_string(index) + ": ";
@@ -367,7 +423,7 @@ std::string NoSuchDevice(DeviceLists<Layout>& lists, uint64_t index) {
     }
     if (static_cast<uint64_t>(reported) > total) {
         text += " (the library reported " + std::to_string(reported) + "; --capacity " +
-                std::to_string(lists.lists().front().array.capacity()) + " holds fewer)";
+                std::to_string(lists.lists().front()->array.capacity()) + " holds fewer)";
     }
     return text;
 }
@@ -407,7 +463,7 @@ template <typename Layout>
 BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
     s.report.Section("info",
                      std::string("Device ") + std::to_string(choice.index) + ", " + Layout::kLayout + " layout");
-    DeviceLists<Layout> lists(s.sizes, choice.mask, choice.unionElement);
+    DeviceLists<Layout> lists(s, choice.mask, choice.unionElement);
     BRQ_DeviceHandle handle = nullptr;
     std::pair<DeviceArray<Layout>*, uint64_t> where{nullptr, 0};
     if (!Open(s, choice, lists, handle, where)) {
@@ -437,7 +493,7 @@ BRQ_DeviceHandle Info(Session& s, const DeviceChoice& choice) {
 
 template <typename Layout>
 bool OpenWith(Session& session, const DeviceChoice& choice, BRQ_DeviceHandle& handle) {
-    DeviceLists<Layout> lists(session.sizes, choice.mask, choice.unionElement);
+    DeviceLists<Layout> lists(session, choice.mask, choice.unionElement);
     std::pair<DeviceArray<Layout>*, uint64_t> where{nullptr, 0};
     return Open(session, choice, lists, handle, where);
 }
@@ -447,14 +503,14 @@ bool OpenWith(Session& session, const DeviceChoice& choice, BRQ_DeviceHandle& ha
 void EnumCommand(Session& session, uint32_t mask, bool classic, bool unionElement) {
     if (classic) {
         session.report.Section("enum_classic", "Devices, classic layout (" + MaskText(mask) + ")");
-        DeviceLists<Classic> lists(session.sizes, mask, false);
+        DeviceLists<Classic> lists(session, mask, false);
         Enumerate(session, lists);
     } else {
         session.report.Section(
             "enum_new", unionElement ? "Devices, New layout, one enumeration into elements of "
                                        "both shapes (not buildable in LabVIEW)"
                                      : "Devices, New layout, one enumeration per transport (" + MaskText(mask) + ")");
-        DeviceLists<New> lists(session.sizes, mask, unionElement);
+        DeviceLists<New> lists(session, mask, unionElement);
         Enumerate(session, lists);
     }
 }

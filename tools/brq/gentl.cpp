@@ -2,6 +2,8 @@
 // handle for each device, an action command with every device's answer, and
 // string values of an open device.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 
@@ -16,6 +18,23 @@ constexpr uint32_t kGenTLTextGrant = 64;  // every interface and device text
 constexpr uint32_t kAddressGrant = 16;    // an action answer's device address
 constexpr uint32_t kStringValueGrant = 256;
 
+// Where the type definitions hold their strings, for LabVIEW's release.
+constexpr std::size_t kInterfaceSlots[] = {offsetof(HostGenTLInterfaceCluster, chInterfaceID),
+                                           offsetof(HostGenTLInterfaceCluster, chTLType),
+                                           offsetof(HostGenTLInterfaceCluster, chDisplayName)};
+constexpr auto kDeviceSlots = [] {
+    std::array<std::size_t, sizeof(HostGenTLDeviceCluster::chDeviceText) / sizeof(HostString)> slots{};
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        slots[k] = offsetof(HostGenTLDeviceCluster, chDeviceText) + k * sizeof(HostString);
+    }
+    return slots;
+}();
+constexpr std::size_t kAnswerSlots[] = {offsetof(HostActionCmdResultCluster, strDeviceAddress)};
+
+StringSlots InterfaceSlots(const HostGenTLInterfaceCluster&) { return kInterfaceSlots; }
+StringSlots DeviceSlots(const HostGenTLDeviceCluster&) { return kDeviceSlots; }
+StringSlots AnswerSlots(const HostActionCmdResultCluster&) { return kAnswerSlots; }
+
 uint64_t Filled(int32_t reported, uint64_t capacity) {
     return reported <= 0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(reported), capacity);
 }
@@ -23,8 +42,9 @@ uint64_t Filled(int32_t reported, uint64_t capacity) {
 // The devices behind one interface, each opened; returns their part.
 Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& label) {
     HostStrings strings;
-    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes);
-    for (uint64_t i = 0; i < devices.capacity(); ++i) {
+    HostArrayOf<HostGenTLDeviceCluster> devices(s.sizes, DeviceSlots);
+    const uint64_t before = devices.capacity();
+    for (uint64_t i = 0; i < before; ++i) {
         for (HostString& slot : devices[i].chDeviceText) {
             slot = strings.New(s.sizes.Grant(kGenTLTextGrant));
         }
@@ -32,7 +52,7 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
     int32_t found = 0;
     const uint32_t status = BRQ_EXPORT(s.library, BRQ_EnumDevicesByGenTL)(&itf, &found, devices.handle());
     const std::string call = "BRQ_EnumDevicesByGenTL(" + label + ")";
-    s.report.Call(call, status, CountDetail(found, devices.capacity()));
+    s.report.Call(call, status, CountDetail(found, before, devices.capacity()));
     Json part = {{"count", found}, {"capacity", devices.capacity()}, {"devices", Json::array()}};
 
     std::vector<std::vector<std::string>> rows;
@@ -69,10 +89,15 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
 
 }  // namespace
 
-std::string CountDetail(int32_t found, uint64_t capacity, const char* counted) {
-    return std::to_string(found) + " " + counted + ", " +
-           (capacity == 0 ? std::string("host array empty (dimSize 0)")
-                          : "host array holds " + std::to_string(capacity));
+std::string CountDetail(int32_t found, uint64_t before, uint64_t after, const char* counted) {
+    const std::string text = std::to_string(found) + " " + counted + ", ";
+    if (before == after) {
+        return text +
+               (after == 0 ? std::string("host array empty (dimSize 0)") : "host array holds " + std::to_string(after));
+    }
+    // Only a host that resizes sees the library change an array's dimSize.
+    return text + (before == 0 ? std::string("host array was empty") : "host array held " + std::to_string(before)) +
+           ", now holds " + std::to_string(after);
 }
 
 void NoteShortArray(Report& report, const std::string& call, int32_t found, uint64_t capacity, const char* thing) {
@@ -101,8 +126,9 @@ void GenTLCommand(Session& session, const std::string& producer) {
     Json& part = report.Section("gentl", "GenTL producer " + producer);
     HostStrings strings;
     const uint32_t grant = session.sizes.Grant(kGenTLTextGrant);
-    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes);
-    for (uint64_t i = 0; i < interfaces.capacity(); ++i) {
+    HostArrayOf<HostGenTLInterfaceCluster> interfaces(session.sizes, InterfaceSlots);
+    const uint64_t before = interfaces.capacity();
+    for (uint64_t i = 0; i < before; ++i) {
         interfaces[i].chInterfaceID = strings.New(grant);
         interfaces[i].chTLType = strings.New(grant);
         interfaces[i].chDisplayName = strings.New(grant);
@@ -113,7 +139,7 @@ void GenTLCommand(Session& session, const std::string& producer) {
     part["path"] = producer;
     part["count"] = found;
     part["capacity"] = interfaces.capacity();
-    report.Call("BRQ_EnumInterfacesByGenTL", status, CountDetail(found, interfaces.capacity()));
+    report.Call("BRQ_EnumInterfacesByGenTL", status, CountDetail(found, before, interfaces.capacity()));
 
     const uint64_t filled = Filled(found, interfaces.capacity());
     std::vector<std::vector<std::string>> rows;
@@ -158,8 +184,9 @@ void ActionCommand(Session& session, const ActionOptions& options) {
     command.nCmdParam6 = options.param6;
 
     HostStrings strings;
-    HostArrayOf<HostActionCmdResultCluster> results(session.sizes);
-    for (uint64_t i = 0; i < results.capacity(); ++i) {
+    HostArrayOf<HostActionCmdResultCluster> results(session.sizes, AnswerSlots);
+    const uint64_t before = results.capacity();
+    for (uint64_t i = 0; i < before; ++i) {
         results[i].strDeviceAddress = strings.New(session.sizes.Grant(kAddressGrant));
     }
     int32_t found = 0;
@@ -167,7 +194,7 @@ void ActionCommand(Session& session, const ActionOptions& options) {
         BRQ_EXPORT(session.library, BRQ_GIGE_IssueActionCommand)(nullptr, &command, &found, results.handle());
     part["count"] = found;
     part["capacity"] = results.capacity();
-    report.Call("BRQ_GIGE_IssueActionCommand", status, CountDetail(found, results.capacity(), "answer(s)"));
+    report.Call("BRQ_GIGE_IssueActionCommand", status, CountDetail(found, before, results.capacity(), "answer(s)"));
     Json answers = Json::array();
     std::vector<std::vector<std::string>> rows;
     for (uint64_t i = 0; i < Filled(found, results.capacity()); ++i) {
@@ -194,6 +221,7 @@ void StringValues(Session& session, BRQ_DeviceHandle handle, const std::vector<s
         value.chValue = strings.New(session.sizes.Grant(kStringValueGrant));
         const uint32_t status = BRQ_EXPORT(session.library, BRQ_GetStringValue)(handle, key.c_str(), &value);
         const Text text = strings.Read(value.chValue);
+        hostsim::ReleaseAsLabVIEW(value.chValue);
         values.push_back({{"key", key}, {"status", Hex(status)}, {"value", JsonText(text)}});
         const std::string call = "BRQ_GetStringValue(" + key + ")";
         // A failed call writes no value: its string is not a text that did not fit.

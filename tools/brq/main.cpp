@@ -11,7 +11,9 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "host_sim/host_memory.h"
 #include "library.h"
+#include "presized.h"
 #include "report.h"
 #include "subcommands.h"
 #include "trace_capture.h"
@@ -33,7 +35,8 @@ struct Globals {
     bool json = false;
     bool trace = false;
     brq::HostSizes sizes;
-    int64_t stringLength = -1;  // none given: each field gets the guide's grant
+    int64_t capacity = -1;      // none given: empty arrays (brq), or the guide's capacity (brq-presized)
+    int64_t stringLength = -1;  // none given: null strings (brq), or the guide's grant for each field
 };
 
 // The options every subcommand takes, listed in each one's help as well.
@@ -45,29 +48,48 @@ void AddGlobals(CLI::App* app, Globals& g) {
                   "Switch the library's call trace on and show each call's trace line under its row "
                   "(with --json: the call's \"trace\")")
         ->group(kGlobalGroup);
-    app->add_option("--capacity", g.sizes.capacity,
-                    "Elements the host allocates in each array (default " + std::to_string(brq::kGuideCapacity) +
-                        ", the LabVIEW guide's; 0 passes an empty array, as LabVIEW does: a handle whose dimSize "
-                        "is 0)")
+    app->add_option("--capacity", g.capacity,
+                    "Pre-sized host memory: elements the host allocates in each array (the pre-sized road's "
+                    "default " +
+                        std::to_string(brq::kGuideCapacity) +
+                        "; 0 passes an empty array, a handle whose dimSize is 0), with a memory manager that only "
+                        "answers sizes, so that nothing is resized (runs " BRQ_PRESIZED_HOST ")")
         ->check(brq::Whole(0, 1024))
         ->group(kGlobalGroup);
-    app->add_option("--string-length", g.stringLength,
-                    "Bytes the host grants to every output string, instead of the LabVIEW guide's grant for each "
-                    "field")
+    app->add_option(
+           "--string-length", g.stringLength,
+           "Pre-sized host memory: bytes the host grants to every output string, instead of the LabVIEW "
+           "guide's grant for each field, with a memory manager that only answers sizes (runs " BRQ_PRESIZED_HOST ")")
         ->check(brq::Whole(0, 4096))
         ->group(kGlobalGroup);
 }
 
-void Header(const brq::Library& library, brq::Report& report, brq::Json& header) {
+void Header(const brq::Library& library, const brq::HostSizes& sizes, brq::Report& report, brq::Json& header) {
     const std::string version = library.version();
     header["library"] = {{"path", library.path()}, {"version", version}};
-    // What DSGetHandleSize, which brq exports as LabVIEW's memory manager
-    // does, answers: always each block's size.
-    header["memory_manager"] = "block sizes";
+    // The host this program plays, and what its memory manager (the
+    // functions it exports under LabVIEW's names) does.
+    header["host"] = brq::kHostName;
+    header["memory_manager"] = brq::kHostResizes ? "resizing" : "block sizes";
+    if (!brq::kHostResizes) {
+        header["capacity"] = sizes.capacity;
+        header["string_length"] = sizes.stringLength ? brq::Json(*sizes.stringLength) : brq::Json("guide");
+    }
     if (!report.json()) {
         const std::string shown = version.empty() ? std::string() : " (version " + version + ")";
         std::printf("brq %s, Brisquel library %s%s\n", BRQ_TOOL_VERSION, library.path().c_str(), shown.c_str());
-        std::printf("memory manager: answers each block's size, as LabVIEW's does\n");
+        if (brq::kHostResizes) {
+            std::printf(
+                "host: brq; memory manager: sizes, checks, resizes, makes and disposes handles, as "
+                "LabVIEW's does; arrays go in empty, strings as null handles, nothing granted\n");
+        } else {
+            const std::string strings = sizes.stringLength ? std::to_string(*sizes.stringLength) + " bytes"
+                                                           : std::string("the guide's grant for its field");
+            std::printf(
+                "host: %s; memory manager: answers each block's size only, as a host that cannot "
+                "resize; arrays pre-sized to %llu elements, every string to %s\n",
+                brq::kHostName, static_cast<unsigned long long>(sizes.capacity), strings.c_str());
+        }
     }
 }
 
@@ -106,6 +128,7 @@ int PrintVersions(const Globals& globals, brq::Json document) {
         const std::string v = library.version();
         if (json) {
             document["library"] = {{"path", library.path()}, {"version", v}};
+            document["host"] = brq::kHostName;
             document["exit"] = 0;
             std::printf("%s\n", document.dump(2).c_str());
         } else {
@@ -129,9 +152,15 @@ int Run(const Globals& globals, const brq::Subcommand& subcommand, brq::Argument
             report.CaptureTrace(&trace.emplace());
         }
         const brq::Library library(globals.libraryPath);
-        Header(library, report, document);
-        brq::Session session{library, globals.sizes, report};
+        Header(library, globals.sizes, report, document);
+        brq::Session session{library, globals.sizes, report, {}};
         subcommand.run(session, arguments, parsed);
+        // The host memory the calls kept goes as LabVIEW releases it when a
+        // VI is done; after that no handle of the run may be left.
+        session.kept.clear();
+        if (const std::size_t left = hostsim::LiveHandleCount(); left != 0) {
+            report.Fail(std::to_string(left) + " host handle(s) still live after LabVIEW's release");
+        }
         std::fflush(stdout);
         report.Finish(document);
         return report.exitCode();
@@ -152,8 +181,10 @@ int Run(const Globals& globals, const brq::Subcommand& subcommand, brq::Argument
 
 int main(int argc, char** argv) {
     CLI::App app{
-        "brq: calls the Brisquel library the way a LabVIEW host does, with host-sized strings and\n"
-        "arrays laid out as the LabVIEW guide's type definitions, and prints what came back.",
+        "brq: calls the Brisquel library the way a LabVIEW host does, with strings and arrays laid\n"
+        "out as the LabVIEW guide's type definitions, and prints what came back. By default the\n"
+        "arrays go in empty and the strings null, and LabVIEW's memory manager lets the library size\n"
+        "them; --capacity and --string-length pre-size them instead, in a host that cannot resize.",
         "brq"};
     app.footer(kFooter);
     Globals globals;
@@ -179,6 +210,19 @@ int main(int argc, char** argv) {
             return app.exit(e);  // --help
         }
         return Error(AskedForJson(argc, argv), document, std::string(e.what()) + " (see brq --help)", brq::kExitUsage);
+    }
+    // Pre-sized host memory needs a host that cannot resize: another
+    // program, which makes the run in this one's place.
+    if (brq::kHostResizes && (globals.capacity >= 0 || globals.stringLength >= 0)) {
+        try {
+            std::fflush(stdout);
+            return brq::RunPresizedHost(argv);
+        } catch (const brq::Failure& failure) {
+            return Error(globals.json, document, failure.what(), failure.exitCode());
+        }
+    }
+    if (globals.capacity >= 0) {
+        globals.sizes.capacity = static_cast<uint64_t>(globals.capacity);
     }
     if (globals.stringLength >= 0) {
         globals.sizes.stringLength = static_cast<uint32_t>(globals.stringLength);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "library.h"
+#include "presized.h"
 
 namespace brq {
 namespace {
@@ -14,6 +15,18 @@ std::string RowStart(const std::string& call) {
     std::string line = "  " + call;
     line.resize(std::max<std::size_t>(line.size() + 1, 46), ' ');
     return line;
+}
+
+// What the memory manager was asked from `from` to `to`.
+hostsim::Asked Since(const hostsim::Asked& from, const hostsim::Asked& to) {
+    return {to.resized - from.resized, to.made - from.made, to.disposed - from.disposed};
+}
+
+Json AskedJson(const hostsim::Asked& a) { return {{"grown", a.resized}, {"made", a.made}, {"disposed", a.disposed}}; }
+
+std::string AskedText(const hostsim::Asked& a) {
+    return "grown " + std::to_string(a.resized) + ", made " + std::to_string(a.made) + ", disposed " +
+           std::to_string(a.disposed);
 }
 
 }  // namespace
@@ -31,7 +44,14 @@ Json& Report::Section(const std::string& key, const std::string& title) {
     return sections_.emplace_back(key, Json::object()).second;
 }
 
-void Report::Record(Json entry, const std::string& row) {
+void Report::Record(Json entry, std::string row) {
+    if (kHostResizes) {
+        const hostsim::Asked now = hostsim::AskedThroughExports();
+        const hostsim::Asked asked = Since(asked_, now);
+        asked_ = now;
+        entry["memory_manager"] = AskedJson(asked);
+        row += "  (" + AskedText(asked) + ")";
+    }
     const std::vector<std::string> lines = trace_ != nullptr ? trace_->Take() : std::vector<std::string>();
     // One line per export call, and each row is one call: a string, unless
     // something else in the process called the library in between.
@@ -153,6 +173,9 @@ void Report::Finish(const Json& header) {
         for (const auto& [key, value] : sections_) {
             out[key] = value;
         }
+        if (kHostResizes) {
+            out["memory_manager_asked"] = AskedJson(Since(askedAtStart_, asked_));
+        }
         out["failures"] = failures_;
         out["incomplete"] = incomplete();
         out["ok"] = exitCode() == 0;
@@ -160,6 +183,9 @@ void Report::Finish(const Json& header) {
         out["exit"] = exitCode();
         std::printf("%s\n", out.dump(2).c_str());
         return;
+    }
+    if (kHostResizes) {
+        std::printf("\nmemory manager, all calls: %s\n", AskedText(Since(askedAtStart_, asked_)).c_str());
     }
     std::printf("\n%s\n", ClosingLine().c_str());
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host_sim/host_memory.h"
 #include "statuses.h"
 #include "trace_capture.h"
 
@@ -79,8 +80,9 @@ public:
 
 private:
     // Records `entry` in the current part and prints `row` (text mode),
-    // each with the trace lines the call left.
-    void Record(Json entry, const std::string& row);
+    // each with the trace lines the call left and, on a host that resizes,
+    // what the call asked of the memory manager.
+    void Record(Json entry, std::string row);
     // "OK: ...", "INCOMPLETE: ..." or "FAILED: ...", saying what was cut.
     std::string ClosingLine() const;
 
@@ -89,6 +91,11 @@ private:
     std::deque<std::pair<std::string, Json>> sections_;  // a deque keeps each part in place
     int failures_ = 0;
     std::vector<std::pair<std::string, int>> incomplete_;  // each output once, with how many calls cut it
+    // What the memory manager had been asked at the last call's row; brq
+    // itself never asks through the exported names, so what was asked
+    // since is the next call's.
+    hostsim::Asked asked_ = hostsim::AskedThroughExports();
+    hostsim::Asked askedAtStart_ = asked_;
 };
 
 }  // namespace brq

@@ -162,6 +162,17 @@ void RefuseGrowth(int nth);
 // nth from now on, until RefuseGrowth is called again.
 void RefuseGrowthFrom(int nth);
 
+// What was asked of the memory manager through its exported names
+// (DSSetHandleSize, DSNewHandle, DSDisposeHandle) on the calling thread
+// since it started, refused calls included: what a library asked, never
+// what the host itself did. For a host that reports what each call asked.
+struct Asked {
+    uint64_t resized = 0;
+    uint64_t made = 0;
+    uint64_t disposed = 0;
+};
+Asked& AskedThroughExports();
+
 // Handles made on the calling thread less those ended on it, for tests that
 // check what a call leaves behind.
 std::size_t LiveHandleCount();
