@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
-# brq --trace: the library's trace line of every call goes with that call,
-# under its row in text and as its "trace" in JSON, wherever --trace stands;
-# without --trace brq switches nothing on, and no trace line appears.
+# brq --trace: the library's trace lines of every call (the entry line and
+# the result line, numbered alike) go with that call, under its row in text
+# and as its "trace" in JSON, wherever --trace stands; without --trace brq
+# switches nothing on, and no trace line appears.
 include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
 
 # A user's own switches must not decide what these runs show; the Linux
@@ -14,10 +15,11 @@ set(ENV{TMPDIR} "${WORK}/tmp")
 
 # Each array goes in empty: the line says what the memory manager was asked.
 set(line_end "-> 0x00000000 success; count [0-9]+, filled [0-9]+, did not fit 0, grown 1, made [0-9]+; thread [0-9]+, [0-9]+ us")
+set(entered "Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\([^\n]*\\) entered; thread [0-9]+\n")
 set(enum_rows
-    "  BRQ_EnumDevicesNew\\(mask 0x1\\) [^\n]*\n    Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x1, [^\n]* ${line_end}\n")
+    "  BRQ_EnumDevicesNew\\(mask 0x1\\) [^\n]*\n    ${entered}    Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\(nTLayerMask 0x1, [^\n]* ${line_end}\n")
 string(APPEND enum_rows "(.*\n)?"
-    "  BRQ_EnumDevicesNew\\(mask 0x4\\) [^\n]*\n    Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x4, [^\n]* ${line_end}\n")
+    "  BRQ_EnumDevicesNew\\(mask 0x4\\) [^\n]*\n    ${entered}    Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\(nTLayerMask 0x4, [^\n]* ${line_end}\n")
 foreach(args "--trace;enum" "enum;--trace")
     brq_run(r ${args})
     brq_expect("exit status of brq ${args} (stderr: ${r_ERR})" "${r_RC}" 0)
@@ -39,13 +41,17 @@ foreach(case "0|0x1|3|18" "1|0x4|1|8")
     list(GET cells 1 mask)
     list(GET cells 2 count)
     list(GET cells 3 made)
-    brq_json(trace "${r_OUT}" enum_new calls ${k} trace)
-    if(NOT trace MATCHES "^Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask ${mask}, pnDeviceNum set, hDeviceList block 8 B, dimSize 0 x [0-9]+ B\\) -> 0x00000000 success; count ${count}, filled ${count}, did not fit 0, grown 1, made ${made}; thread [0-9]+, [0-9]+ us$")
+    brq_json(entry "${r_OUT}" enum_new calls ${k} trace 0)
+    brq_json(trace "${r_OUT}" enum_new calls ${k} trace 1)
+    if(NOT entry MATCHES "^Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\(nTLayerMask ${mask}, pnDeviceNum set, hDeviceList set\\) entered; thread [0-9]+$")
+        message(SEND_ERROR "brq --json --trace enum: call ${k}'s entry line is '${entry}'")
+    endif()
+    if(NOT trace MATCHES "^Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\(nTLayerMask ${mask}, pnDeviceNum set, hDeviceList block 8 B, dimSize 0 x [0-9]+ B\\) -> 0x00000000 success; count ${count}, filled ${count}, did not fit 0, grown 1, made ${made}; thread [0-9]+, [0-9]+ us$")
         message(SEND_ERROR "brq --json --trace enum: call ${k}'s trace is '${trace}'")
     endif()
 endforeach()
 
-# In the demo, every export's call carries one line, and the line is that
+# In the demo, every export's call carries its two lines, and they are that
 # export's: a line attached to the call before or after it would name
 # another export, or the same one with other arguments.
 brq_run(r --json --trace demo --out demo)
@@ -62,9 +68,13 @@ foreach(s RANGE ${last})
     math(EXPR last_call "${calls} - 1")
     foreach(c RANGE ${last_call})
         brq_json(call "${r_OUT}" ${key} calls ${c} call)
-        brq_json(trace "${r_OUT}" ${key} calls ${c} trace)
+        brq_json(entry "${r_OUT}" ${key} calls ${c} trace 0)
+        brq_json(trace "${r_OUT}" ${key} calls ${c} trace 1)
         string(REGEX MATCH "^BRQ_[A-Za-z0-9_]+" export "${call}")
-        if(NOT trace MATCHES "^Brisquel trace: ${export}\\([^\n]*\\) -> [^\n]*; thread [0-9]+, [0-9]+ us$")
+        string(REGEX MATCH "^Brisquel trace: #[0-9]+ " number "${entry}")
+        if(NOT entry MATCHES "^Brisquel trace: #[0-9]+ ${export}\\([^\n]*\\) entered; thread [0-9]+$"
+           OR NOT trace MATCHES "^Brisquel trace: #[0-9]+ ${export}\\([^\n]*\\) -> [^\n]*; thread [0-9]+, [0-9]+ us$"
+           OR NOT number OR NOT trace MATCHES "^${number}")
             message(SEND_ERROR "brq --json --trace demo: ${key} call ${c} (${call}) has the trace '${trace}'")
         endif()
         math(EXPR traced "${traced} + 1")
@@ -77,21 +87,21 @@ if(traced LESS 20)
 endif()
 foreach(export BRQ_EnumDevices BRQ_GetDeviceInfoNew BRQ_CreateHandleByGenTL BRQ_GIGE_IssueActionCommand
         BRQ_GetStringValue BRQ_SaveImageToFile BRQ_FileAccessRead BRQ_ConvertRGB24ToRGB32)
-    if(NOT r_OUT MATCHES "\"trace\": \"Brisquel trace: ${export}\\(")
+    if(NOT r_OUT MATCHES "\"Brisquel trace: #[0-9]+ ${export}\\(")
         message(SEND_ERROR "brq --json --trace demo: no trace line of ${export}")
     endif()
 endforeach()
 # One short string shows where the lines come from: the texts that did not
 # fit are counted in the enumeration's line.
 brq_run(r --trace enum --mask 0x1 --string-length 10)
-if(NOT r_OUT MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\([^\n]*; count 3, filled 3, did not fit [1-9][0-9]*;")
+if(NOT r_OUT MATCHES "Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\([^\n]*; count 3, filled 3, did not fit [1-9][0-9]*;")
     message(SEND_ERROR "brq --trace enum --string-length 10 does not count the texts that did not fit:\n${r_OUT}")
 endif()
 
 # --capacity runs the host whose memory manager only answers sizes: the
 # library grows and makes nothing there, and says so.
 brq_run(r --trace --capacity 256 enum --mask 0x1)
-if(NOT r_OUT MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\([^\n]*dimSize 256 x [0-9]+ B\\) -> 0x00000000 success; count 3, filled 3, did not fit 0; thread"
+if(NOT r_OUT MATCHES "Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\([^\n]*dimSize 256 x [0-9]+ B\\) -> 0x00000000 success; count 3, filled 3, did not fit 0; thread"
    OR NOT r_OUT MATCHES "\nhost: brq-presized;")
     message(SEND_ERROR "brq --trace --capacity 256 enum is not the pre-sized host:\n${r_OUT}")
 endif()
@@ -101,7 +111,7 @@ endif()
 foreach(layout "" "--classic")
     brq_run(r --trace info ${layout})
     brq_expect("exit status of brq --trace info ${layout} (stderr: ${r_ERR})" "${r_RC}" 0)
-    string(REGEX MATCH "Brisquel trace: BRQ_GetDeviceInfo(New)?\\([^\n]*" line "${r_OUT}")
+    string(REGEX MATCH "Brisquel trace: #[0-9]+ BRQ_GetDeviceInfo(New)?\\([^\n]* -> [^\n]*" line "${r_OUT}")
     if(NOT line MATCHES "^[^\n]*pDeviceCluster type 1 \"Corvane Imaging\" \"CV-G12-1200M\" [^\n]*\"CVG12A0001\"[^\n]* -> 0x00000000 success; written back; thread"
        OR line MATCHES "too long")
         message(SEND_ERROR "brq --trace info ${layout}: the library got no enumerated element: '${line}'")
@@ -127,7 +137,7 @@ if(NOT WINDOWS)
     # With --trace, brq's file takes the lines over (a named file wins).
     set(ENV{BRISQUEL_TRACE} 1)
     brq_run(r enum)
-    if(NOT r_ERR MATCHES "^Brisquel trace: BRQ_EnumDevicesNew\\(nTLayerMask 0x1, " OR r_OUT MATCHES "Brisquel trace")
+    if(NOT r_ERR MATCHES "^Brisquel trace: #1 BRQ_EnumDevicesNew\\(nTLayerMask 0x1, " OR r_OUT MATCHES "Brisquel trace")
         message(SEND_ERROR "brq enum with BRISQUEL_TRACE=1:\nstdout '${r_OUT}'\nstderr '${r_ERR}'")
     endif()
     brq_run(r --trace enum)
