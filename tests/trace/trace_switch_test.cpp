@@ -132,7 +132,8 @@ TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
     EXPECT_EQ(FilesHere(), expectedFiles);
 #if defined(_WIN32)
     if (!opens.empty()) {
-        EXPECT_EQ(gOpens.load(), static_cast<unsigned>(std::stoul(opens))) << "opens of the file for one line";
+        EXPECT_EQ(gOpens.load(), 2 * static_cast<unsigned>(std::stoul(opens)))
+            << "opens of the file for each of the call's two lines";
     }
 #endif
 
