@@ -250,7 +250,7 @@ TEST_F(HostRules, EmptyStrings) {
                     if (sized) {
                         ASSERT_NE(slot, nullptr);
                         ASSERT_NE(*slot, nullptr);
-                        EXPECT_EQ(std::string(reinterpret_cast<const char*>((*slot)->str), (*slot)->cnt), text);
+                        EXPECT_EQ(brqtest::TextIn(slot), text);
                         EXPECT_EQ(hostsim::HandleSize(slot), 4 + text.size()) << "exactly the text's block";
                     } else {
                         EXPECT_EQ(slot, nullBlock ? live.get() : nullptr);
@@ -331,9 +331,7 @@ struct HostList {
     Element& at(std::size_t i) { return array.as<Element>(i); }
 };
 
-std::string TextOf(HostString h) {
-    return h == nullptr || *h == nullptr ? "" : std::string(reinterpret_cast<const char*>((*h)->str), (*h)->cnt);
-}
+std::string TextOf(HostString h) { return brqtest::TextIn(h); }
 
 template <typename Entries>
 uint32_t Fill(HostArray hArray, uint32_t count, const Entries& entries, HostGuard& guard) {
@@ -565,7 +563,7 @@ TEST_F(HostRules, EmptyArrays) {
                 EXPECT_EQ(filled, grows ? 2u : 0u);
                 if (grows) {
                     ASSERT_NE(*hArray, nullptr);
-                    EXPECT_EQ((*hArray)->dimSize, 2);
+                    EXPECT_EQ(brqtest::DimSizeIn(hArray), 2);
                     EXPECT_EQ(hostsim::HandleSize(hArray), 8 + 2 * sizeof(Element));
                     hostsim::ReleaseAsLabVIEW(hArray, sizeof(Element), {offsetof(Element, text)});
                 }

@@ -32,9 +32,7 @@ vsim::Reply ListReply(uint32_t count, const std::vector<const void*>& entries) {
     return reply;
 }
 
-std::string TextOf(HostString h) {
-    return h == nullptr || *h == nullptr ? "<null>" : std::string(reinterpret_cast<const char*>((*h)->str), (*h)->cnt);
-}
+std::string TextOf(HostString h) { return h == nullptr || *h == nullptr ? "<null>" : brqtest::TextIn(h); }
 
 HostString SlotAt(HostArray a, std::size_t i, std::size_t offset) {
     HostString h;
@@ -82,7 +80,7 @@ TEST_F(SelfSizing, EmptyArrayGrowsOnceThenStays) {
         ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0u);
         EXPECT_EQ(count, 3);
         ASSERT_NE(*hList, nullptr);
-        EXPECT_EQ((*hList)->dimSize, 3);
+        EXPECT_EQ(brqtest::DimSizeIn(hList), 3);
         EXPECT_EQ(hostsim::HandleSize(hList), 8 + 3 * BRQ_DEVICE_CLUSTER_STRIDE);
         for (std::size_t i = 0; i < 3; ++i) {
             for (std::size_t k = 0; k < 6; ++k) {
@@ -115,14 +113,14 @@ TEST_F(SelfSizing, ArrayLowersToTheList) {
     const std::size_t live = hostsim::LiveHandleCount();
     vsim::Push(ListReply(1, {&kGigE}));
     ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0u);
-    EXPECT_EQ((*hList)->dimSize, 1);
+    EXPECT_EQ(brqtest::DimSizeIn(hList), 1);
     EXPECT_EQ(hostsim::LiveHandleCount(), live - 12) << "two elements' six strings each";
     vsim::Reply failing = ListReply(0, {});
     failing.status = 0x80000007u;
     vsim::Push(failing);
     EXPECT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0x80000007u);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ((*hList)->dimSize, 0);
+    EXPECT_EQ(brqtest::DimSizeIn(hList), 0);
     EXPECT_EQ(hostsim::LiveHandleCount(), live - 18);
     hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
 }
@@ -258,13 +256,13 @@ TEST_F(SelfSizing, ClassicLayoutSizesItself) {
     int32_t count = -1;
     vsim::Push(ListReply(2, {&kGigE, &kType4}));
     ASSERT_EQ(BRQ_EnumDevices(0x5, &count, hList), 0u);
-    EXPECT_EQ((*hList)->dimSize, 2);
+    EXPECT_EQ(brqtest::DimSizeIn(hList), 2);
     EXPECT_EQ(TextOf(SlotAt(hList, 0, 56)), brqtest::kGigETexts[0]);
     EXPECT_EQ(SlotAt(hList, 0, 104), nullptr) << "no GigE text goes there";
     EXPECT_EQ(TextOf(SlotAt(hList, 1, 112)), brqtest::Type4Text(7));
     vsim::Push(ListReply(0, {}));
     ASSERT_EQ(BRQ_EnumDevices(0x5, &count, hList), 0u);
-    EXPECT_EQ((*hList)->dimSize, 0);
+    EXPECT_EQ(brqtest::DimSizeIn(hList), 0);
     hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kClassicStrings);
 }
 

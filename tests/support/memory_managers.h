@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "host/memory_manager.h"
 #include "host_sim/host_memory.h"
@@ -52,6 +55,25 @@ inline void UseHost(Offer offer) {
         break;
     }
     brisquel::host::UseMemoryManagerForTesting(functions);
+}
+
+// A string handle's text as the host sees it (its length's bytes), read as
+// bytes: a block may start at any address. Empty for a null handle or block.
+inline std::string TextIn(HostString h) {
+    if (h == nullptr || *h == nullptr) {
+        return "";
+    }
+    const auto* block = reinterpret_cast<const char*>(*h);
+    uint32_t length;
+    std::memcpy(&length, block, sizeof length);
+    return std::string(block + sizeof length, length);
+}
+
+// An array handle's dimSize, read as bytes.
+inline int32_t DimSizeIn(HostArray h) {
+    int32_t count;
+    std::memcpy(&count, *h, sizeof count);
+    return count;
 }
 
 // What a test leaves of the host's memory when LabVIEW is done with it:
