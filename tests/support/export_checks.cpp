@@ -7,9 +7,9 @@
 #include <cstring>
 #include <span>
 
+#include "host_sim/host_memory.h"
 #include "support/device_samples.h"
 #include "support/export_table.h"
-#include "host_sim/host_memory.h"
 #include "vantoro_sim/control.h"
 
 namespace brqtest {
