@@ -259,6 +259,18 @@ HOSTSIM_THREAD_LOCAL Asked tAsked;
 // whether every one after it is refused too.
 HOSTSIM_THREAD_LOCAL int tRefuseCountdown = 0;
 HOSTSIM_THREAD_LOCAL bool tRefuseOnward = false;
+// How deep the thread is inside the functions that make, resize and dispose
+// handles (ReleaseAsLabVIEW disposes through DisposeHandle).
+HOSTSIM_THREAD_LOCAL int tInMemoryManager = 0;
+
+// The calling thread inside the memory manager, for the life of the object.
+class InsideMemoryManager {
+public:
+    InsideMemoryManager() { ++tInMemoryManager; }
+    ~InsideMemoryManager() { --tInMemoryManager; }
+    InsideMemoryManager(const InsideMemoryManager&) = delete;
+    InsideMemoryManager& operator=(const InsideMemoryManager&) = delete;
+};
 
 // Taking and giving back slots. Never destroyed, so that a handle ended
 // during exit still finds it.
@@ -466,6 +478,7 @@ int32_t HandleSize32(const void* handle) {
 }
 
 int32_t SetHandleSize(void* handle, std::size_t size) {
+    const InsideMemoryManager inside;
     const uint32_t slot = LiveSlot(handle);
     if (Refused()) {
         return kFullErr;
@@ -494,6 +507,7 @@ int32_t SetHandleSize(void* handle, std::size_t size) {
 }
 
 void* NewHandle(std::size_t size) {
+    const InsideMemoryManager inside;
     if (Refused() || size > kLargestBlock) {
         return nullptr;
     }
@@ -508,6 +522,7 @@ void* NewHandle(std::size_t size) {
 }
 
 int32_t DisposeHandle(void* handle) {
+    const InsideMemoryManager inside;
     Block* block = nullptr;
     if (!Slots().Give(LiveSlot(handle), 0, block)) {
         table::NotLive(handle);
@@ -531,6 +546,8 @@ void RefuseGrowthFrom(int nth) {
 Asked& AskedThroughExports() { return tAsked; }
 
 std::size_t LiveHandleCount() { return static_cast<std::size_t>(tLiveHandles); }
+
+bool InMemoryManager() { return tInMemoryManager != 0; }
 
 bool QuarantineIntact() { return Quarantined().Intact(); }
 

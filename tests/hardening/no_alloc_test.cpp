@@ -7,6 +7,12 @@
 // nothing of its own, so the whole call, Brisquel and the library beneath
 // it, must count zero. A control case shows that the counter sees an
 // allocation made inside the stand-in, across the library boundary.
+//
+// A host whose memory manager resizes allocates inside it, for the blocks
+// the library has it make and resize: that memory is the host's, as
+// LabVIEW's memory manager's is, and counted apart (host_sim says when the
+// thread is inside it). Two control cases show that the memory manager's
+// allocations are set apart and nothing beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +24,9 @@
 #include <new>
 #include <string>
 
+#include "host_sim/host_memory.h"
 #include "support/export_checks.h"
+#include "support/memory_managers.h"
 #include "vantoro_sim/control.h"
 
 extern "C" {
@@ -33,10 +41,11 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> hostAllocations{0};  // the memory manager's own
 
 void Count() {
     if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
+        (hostsim::InMemoryManager() ? hostAllocations : allocations).fetch_add(1, std::memory_order_relaxed);
     }
 }
 
@@ -98,19 +107,49 @@ using brqtest::ExportCheck;
 using brqtest::ExportChecks;
 using brqtest::Scene;
 
-// Allocations made while `call` runs, and its result.
+// Allocations made while `call` runs outside the host's memory manager.
 template <typename Call>
 std::size_t AllocationsDuring(Call&& call) {
     allocations.store(0);
+    hostAllocations.store(0);
     counting.store(true);
     call();
     counting.store(false);
     return allocations.load();
 }
 
+// What a test leaves of the host's memory, checked when it ends.
+class Ledger {
+public:
+    ~Ledger() { ledger_.ExpectClean(); }
+
+private:
+    brqtest::HandleLedger ledger_;
+};
+
+TEST(NoAllocation, CounterSetsApartTheMemoryManagersAllocationsAlone) {
+    const Ledger ledger;
+    void* made = nullptr;
+    // The memory manager allocates the handle's block (and its record):
+    // the host's, not the caller's.
+    EXPECT_EQ(AllocationsDuring([&] { made = hostsim::NewHandle(64); }), 0u);
+    EXPECT_GT(hostAllocations.load(), 0u);
+    EXPECT_EQ(AllocationsDuring([&] { EXPECT_EQ(hostsim::SetHandleSize(made, 4096), hostsim::kNoErr); }), 0u);
+    EXPECT_GT(hostAllocations.load(), 0u);
+    // Once it has returned, an allocation of the caller's counts again.
+    EXPECT_EQ(AllocationsDuring([&] {
+                  (void)hostsim::DisposeHandle(made);
+                  void* volatile mine = std::malloc(32);
+                  std::free(mine);
+              }),
+              1u);
+}
+
 TEST(NoAllocation, CounterSeesAllocationsInsideTheCameraLibrary) {
     // With logging on, the stand-in appends to its call log: one allocation
-    // at least, made in another shared library.
+    // at least, made in another shared library (and counted as such, also
+    // in a call that makes the host's memory manager resize its array).
+    const Ledger ledger;
     Scene scene(7);
     vsim::ScriptScope script;
     const auto& checks = ExportChecks();
@@ -122,10 +161,12 @@ TEST(NoAllocation, CounterSeesAllocationsInsideTheCameraLibrary) {
     uint64_t result = 0;
     EXPECT_GT(AllocationsDuring([&] { result = enumerate.act(scene); }), 0u);
     EXPECT_EQ(enumerate.verify(scene, result), "");
+    scene.Release();
 }
 
 TEST(NoAllocation, NoExportAllocates) {
     ASSERT_EQ(ChecksAgainstTheTable(), "");
+    const Ledger ledger;
     // The library asks for the host's memory manager once per process, on
     // the first call that touches a host handle; where the process has none,
     // the C library's symbol look-up allocates the record of its failure.
@@ -137,8 +178,10 @@ TEST(NoAllocation, NoExportAllocates) {
         vsim::SetLogging(false);
         check.arrange(scene);
         (void)check.act(scene);
+        scene.Release();
     }
     std::size_t total = 0;
+    std::size_t hostTotal = 0;
     for (const ExportCheck& check : ExportChecks()) {
         SCOPED_TRACE(check.name);
         Scene scene(0x1234);
@@ -149,9 +192,15 @@ TEST(NoAllocation, NoExportAllocates) {
         const std::size_t counted = AllocationsDuring([&] { result = check.act(scene); });
         EXPECT_EQ(counted, 0u);
         EXPECT_EQ(check.verify(scene, result), "");
+        scene.Release();
         total += counted;
+        hostTotal += hostAllocations.load();
     }
-    std::printf("allocations counted in %zu export calls: %zu\n", ExportChecks().size(), total);
+    if (brqtest::PlaysAResizingHost()) {
+        EXPECT_GT(hostTotal, 0u) << "the scenes had the memory manager make and resize nothing";
+    }
+    std::printf("allocations counted in %zu export calls: %zu (the host's memory manager's: %zu)\n",
+                ExportChecks().size(), total, hostTotal);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // pattern afterwards marks the deepest point the call (Brisquel and the
 // camera library beneath it) reached.
 //
+// In a host whose memory manager resizes, its functions run on the same
+// stack, below the library's frames, and are measured with them.
+//
 // Linux gives the thread exactly the size asked for (glibc keeps its thread
 // descriptor and static TLS at the top of that block). Windows rounds a
 // stack reservation up (Wine gives at least 1 MiB), so there the measured
@@ -24,6 +27,7 @@
 #  include <pthread.h>
 #endif
 
+#include "host_sim/host_memory.h"
 #include "support/export_checks.h"
 #include "vantoro_sim/control.h"
 
@@ -50,8 +54,11 @@ struct Job {
     std::size_t depth = 0;      // deepest point reached below the measuring frame
     std::size_t painted = 0;    // how far below it the paint reached
     std::size_t stackSize = 0;  // what the system gave the thread
+    int64_t liveChange = 0;     // handles made less handles ended on the thread
     std::string failure;
 };
+
+int64_t LiveHandles() { return static_cast<int64_t>(hostsim::LiveHandleCount()); }
 
 uintptr_t StackLow(std::size_t& size) {
 #if defined(_WIN32)
@@ -92,6 +99,7 @@ __attribute__((noinline)) void MeasureCall(Job& job) {
 }
 
 void RunJob(Job& job) {
+    const int64_t live = LiveHandles();
     vsim::ScriptScope script;
     job.check->arrange(*job.scene);
     MeasureCall(job);
@@ -100,6 +108,8 @@ void RunJob(Job& job) {
         (vsim::CallCount() != 1 || std::string(vsim::CallAt(0).function) != job.check->libraryFunction)) {
         job.failure = "the library was not called once";
     }
+    job.scene->Release();
+    job.liveChange = LiveHandles() - live;
 }
 
 #if defined(_WIN32)
@@ -142,13 +152,20 @@ TEST(SmallStack, EveryExportRunsOnA16KiBStack) {
     std::size_t deepest = 0;
     const char* deepestName = "";
     std::size_t stackSize = 0;
+    hostsim::FlushQuarantine();
     for (const ExportCheck& check : ExportChecks()) {
         SCOPED_TRACE(check.name);
-        Scene scene(0x5eed);
+        // The scene's handles are made and ended on this thread and the
+        // job's: between them, every one made is ended.
+        const int64_t live = LiveHandles();
         Job job;
-        job.check = &check;
-        job.scene = &scene;
-        ASSERT_TRUE(RunOnSmallStack(job)) << "no thread with a " << kThreadStack << "-byte stack";
+        {
+            Scene scene(0x5eed);
+            job.check = &check;
+            job.scene = &scene;
+            ASSERT_TRUE(RunOnSmallStack(job)) << "no thread with a " << kThreadStack << "-byte stack";
+        }
+        EXPECT_EQ(LiveHandles() - live + job.liveChange, 0) << "a handle leaked, or one was disposed twice";
         EXPECT_EQ(job.failure, "");
         EXPECT_LT(job.depth, job.painted) << "the call went below the painted stack";
         EXPECT_LE(job.depth, kDepthBound);
@@ -158,6 +175,7 @@ TEST(SmallStack, EveryExportRunsOnA16KiBStack) {
         }
         stackSize = job.stackSize;
     }
+    EXPECT_TRUE(hostsim::QuarantineIntact()) << "a block was written after it was disposed or moved";
     std::printf("thread stack %zu bytes; deepest export call: %s, %zu bytes below its caller\n", stackSize, deepestName,
                 deepest);
 }

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
+#include "host_sim/host_memory.h"
 #include "support/device_samples.h"
 #include "support/export_table.h"
 #include "vantoro_sim/control.h"
@@ -19,7 +21,10 @@ constexpr int32_t kArrayCapacity = 2;
 
 // Set once, before any thread starts.
 bool gLyingHost = false;
+bool gResizingHost = false;
 constexpr std::size_t kSlotsPerElement = 9;  // 48, 56, ..., 112
+constexpr std::size_t kSerialSlot = 5;       // 88: chSerialNumber
+constexpr std::size_t kUserNameSlot = 6;     // 96: chUserDefinedName
 constexpr uint32_t kRgbWidth = 37;           // every kernel's rounds and tails
 constexpr uint32_t kRgbHeight = 3;
 constexpr std::size_t kRgbSpare = 4;
@@ -44,15 +49,87 @@ std::unique_ptr<vsim::Reply> NewReply(uint32_t status) {
 
 std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
 
+// The text of a host string as the host now sees it, whoever made it.
+std::string TextOf(HostString h) {
+    if (h == nullptr) {
+        return "(no string)";
+    }
+    if (hostsim::CheckHandle(h) != hostsim::kNoErr) {
+        return "(no live handle)";
+    }
+    if (*h == nullptr) {
+        return "";
+    }
+    const std::size_t size = hostsim::HandleSize(h);
+    uint32_t length = 0;
+    std::memcpy(&length, *h, std::min<std::size_t>(size, sizeof length));
+    return std::string(reinterpret_cast<const char*>(*h) + 4, std::min<std::size_t>(length, size < 4 ? 0 : size - 4));
+}
+
+HostString SlotAt(TestArray& a, std::size_t i, std::size_t offset) {
+    HostString h;
+    std::memcpy(&h, a.element(i) + offset, sizeof h);
+    return h;
+}
+
+// The array holds exactly `n` elements in a block of exactly that many.
+bool HoldsExactly(const TestArray& a, int32_t n) {
+    return a.dimSize() == n && a.block().size() == 8 + static_cast<std::size_t>(n) * a.stride() && a.fenceIntact();
+}
+
+// A string the call grew in place: the same handle, its block exactly the
+// text's length field and `text`.
+bool GrownTo(const TestString& string, HostString slot, const std::string& text) {
+    return slot == string.handle() && string.text() == text && string.allocatedLength() == text.size();
+}
+
+std::string Made(const Scene& s, int64_t expected) {
+    return Expect(s.HandlesMadeSinceReset() == expected,
+                  "strings made less disposed: " + std::to_string(s.HandlesMadeSinceReset()) + ", expected " +
+                      std::to_string(expected));
+}
+
 // ------------------------------------------------------------- enumeration
 
 constexpr uint32_t kEnumGroup = 0x01;
 
+template <Scene::DeviceReading kReading>
 void ArrangeEnumeration(Scene& s) {
     s.Reset();
+    s.deviceReading = kReading;
     auto reply = NewReply(s.Status(kEnumGroup));
     reply->SetList(3, std::array{&s.devices[0], &s.devices[1], &s.devices[2]});
     Stand(*reply);
+}
+
+// A host that resizes: the array grown to the three devices, element 2
+// (another transport) its header alone over zero bytes; element 0's serial
+// number grown, its user-defined name made; element 1's first type-4 text
+// (at 48 in the New cluster, 56 in the classic one, where 48 is no text)
+// made, and its second too in the New cluster.
+std::string VerifyGrownEnumeration(Scene& s, bool newLayout) {
+    if (!HoldsExactly(*s.array, 3)) {
+        return "array of " + std::to_string(s.array->dimSize()) + " elements in " +
+               std::to_string(s.array->block().size()) + " bytes";
+    }
+    const uint8_t* e2 = s.array->element(2);
+    if (s.array->as<HostDeviceHeader>(0).nTLayerType != 1 || s.array->as<HostDeviceHeader>(1).nTLayerType != 4 ||
+        s.array->as<HostDeviceHeader>(2).nTLayerType != 8 ||
+        std::any_of(e2 + sizeof(HostDeviceHeader), e2 + BRQ_DEVICE_CLUSTER_STRIDE, [](uint8_t b) { return b != 0; })) {
+        return "elements of the grown array";
+    }
+    if (!GrownTo(*s.arrayStrings[kSerialSlot], SlotAt(*s.array, 0, 88), s.Serial())) {
+        return "serial number of element 0: " + TextOf(SlotAt(*s.array, 0, 88));
+    }
+    if (TextOf(SlotAt(*s.array, 0, 96)) != kGigETexts[5]) {
+        return "user-defined name of element 0: " + TextOf(SlotAt(*s.array, 0, 96));
+    }
+    const std::size_t firstType4 = newLayout ? 48 : 56;
+    if (TextOf(SlotAt(*s.array, 1, firstType4)) != Type4Text(0) ||
+        (newLayout && TextOf(SlotAt(*s.array, 1, 56)) != Type4Text(1))) {
+        return "type-4 texts of element 1: " + TextOf(SlotAt(*s.array, 1, firstType4));
+    }
+    return Made(s, newLayout ? 3 : 2);
 }
 
 // Element 0 holds the GigE device, element 1 the type-4 device; the third
@@ -65,6 +142,9 @@ std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
     }
     if (s.count != 3) {
         return "count " + std::to_string(s.count);
+    }
+    if (PlaysAResizingHost()) {
+        return VerifyGrownEnumeration(s, newLayout);
     }
     if (PlaysALyingHost()) {
         const bool untouched = s.array->as<HostDeviceHeader>(0).nTLayerType == 0xA5A5A5A5u &&
@@ -140,11 +220,23 @@ void ArrangeDeviceInfo(Scene& s) {
     Stand(*reply);
 }
 
-std::string VerifyDeviceInfo(Scene& s, uint64_t result) {
+// A host that resizes has no model name string in either cluster: the call
+// makes one in the cluster it writes, and only there.
+std::string VerifyDeviceInfo(Scene& s, uint64_t result, bool newLayout) {
     if (result != 0) {
         return "status " + Hex(static_cast<uint32_t>(result));
     }
-    if (s.modelName->text() != s.Model() || !s.modelName->fenceIntact()) {
+    if (PlaysAResizingHost()) {
+        const HostString written = newLayout ? s.fresh.stGigE.chModelName : s.classic.stGigE.chModelName;
+        const HostString other = newLayout ? s.classic.stGigE.chModelName : s.fresh.stGigE.chModelName;
+        if (TextOf(written) != s.Model() || other != nullptr) {
+            return "model name: " + TextOf(written);
+        }
+        const std::string made = Made(s, 1);
+        if (!made.empty()) {
+            return made;
+        }
+    } else if (s.modelName->text() != s.Model() || !s.modelName->fenceIntact()) {
         return "model name: " + s.modelName->text();
     }
     return Expect(s.clusterStrings[4]->text() == s.Serial(), "serial number changed");
@@ -227,9 +319,28 @@ void ArrangeInterfaces(Scene& s) {
 }
 
 // Element i's chInterfaceID (the string behind slot 0) holds interface i's.
+// A host that resizes: element 0's chTLType grown, element 1's three strings
+// made.
 std::string VerifyInterfaces(Scene& s, uint64_t result) {
     if (result != s.Status(kGenTLGroup) || s.count != 2) {
         return "status " + Hex(static_cast<uint32_t>(result)) + ", count " + std::to_string(s.count);
+    }
+    if (PlaysAResizingHost()) {
+        if (!HoldsExactly(*s.interfaceArray, 2)) {
+            return "interface array";
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto& e = s.interfaceArray->as<HostGenTLInterfaceCluster>(i);
+            if (TextOf(e.chInterfaceID) != s.Text(static_cast<int>(i)) || TextOf(e.chTLType) != "GEV" ||
+                TextOf(e.chDisplayName) != "interface") {
+                return "interface " + std::to_string(i) + ": " + TextOf(e.chInterfaceID);
+            }
+        }
+        const auto& e0 = s.interfaceArray->as<HostGenTLInterfaceCluster>(0);
+        if (e0.chInterfaceID != s.genTLStrings[0]->handle() || !GrownTo(*s.genTLStrings[1], e0.chTLType, "GEV")) {
+            return "strings of interface 0 replaced";
+        }
+        return Made(s, 3);
     }
     for (std::size_t i = 0; i < 2; ++i) {
         if (s.genTLStrings[3 * i]->text() != s.Text(static_cast<int>(i))) {
@@ -246,9 +357,25 @@ void ArrangeGenTLDevices(Scene& s) {
     Stand(*reply);
 }
 
+// A host that resizes: the array lowered to the one device, the nine
+// strings of element 1 disposed and its slots null.
 std::string VerifyGenTLDevices(Scene& s, uint64_t result) {
     if (result != s.Status(kGenTLGroup) || s.count != 1) {
         return "status " + Hex(static_cast<uint32_t>(result)) + ", count " + std::to_string(s.count);
+    }
+    if (PlaysAResizingHost()) {
+        if (s.genTLDeviceArray->dimSize() != 1 || !s.genTLDeviceArray->fenceIntact()) {
+            return "device array of " + std::to_string(s.genTLDeviceArray->dimSize()) + " elements";
+        }
+        for (const HostString h : s.genTLDeviceArray->as<HostGenTLDeviceCluster>(1).chDeviceText) {
+            if (h != nullptr) {
+                return "a string of the element no longer held is left in its slot";
+            }
+        }
+        const std::string made = Made(s, -9);
+        if (!made.empty()) {
+            return made;
+        }
     }
     // The strings of the device array follow the interface array's six.
     return Expect(s.genTLStrings[6]->text() == s.Text(2), "device text: " + s.genTLStrings[6]->text());
@@ -278,13 +405,25 @@ void ArrangeActionCommand(Scene& s) {
     Stand(*reply);
 }
 
+// A host that resizes hands over an empty array: grown to the two answers,
+// their strings made.
 std::string VerifyActionCommand(Scene& s, uint64_t result) {
     if (result != s.Status(kGenTLGroup) || s.count != 2) {
         return "status " + Hex(static_cast<uint32_t>(result)) + ", count " + std::to_string(s.count);
     }
+    if (PlaysAResizingHost()) {
+        if (!HoldsExactly(*s.resultArray, 2)) {
+            return "result array of " + std::to_string(s.resultArray->dimSize()) + " elements";
+        }
+        const std::string made = Made(s, 2);
+        if (!made.empty()) {
+            return made;
+        }
+    }
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& e = s.resultArray->as<HostActionCmdResultCluster>(i);
-        if (s.resultStrings[i]->text() != s.Text(3 + static_cast<int>(i)) ||
+        if (TextOf(e.strDeviceAddress) != s.Text(3 + static_cast<int>(i)) ||
+            (!PlaysAResizingHost() && e.strDeviceAddress != s.resultStrings[i]->handle()) ||
             e.nStatus != static_cast<int32_t>(s.seed + i)) {
             return "result " + std::to_string(i);
         }
@@ -305,6 +444,9 @@ void ArrangeStringValue(Scene& s) {
 std::string VerifyStringValue(Scene& s, uint64_t result) {
     if (result != s.Status(kGenTLGroup)) {
         return "status " + Hex(static_cast<uint32_t>(result));
+    }
+    if (PlaysAResizingHost() && !GrownTo(*s.value, s.stringValue.chValue, s.Model())) {
+        return "value not grown to the text: " + TextOf(s.stringValue.chValue);
     }
     return Expect(s.value->text() == s.Model() && s.value->fenceIntact(), "value: " + s.value->text());
 }
@@ -354,16 +496,116 @@ std::string Scene::Serial() const { return "SN" + Hex(seed); }
 std::string Scene::Model() const { return "model " + Hex(seed * 2654435761u); }
 std::string Scene::Text(int k) const { return std::to_string(k) + "." + std::to_string(seed % 1000); }
 
+Scene::~Scene() { Release(); }
+
 void PlayALyingHost() { gLyingHost = true; }
 bool PlaysALyingHost() { return gLyingHost; }
+void PlayAResizingHost() { gResizingHost = true; }
+bool PlaysAResizingHost() { return gResizingHost; }
+
+int64_t Scene::HandlesMadeSinceReset() const {
+    return static_cast<int64_t>(hostsim::LiveHandleCount()) - static_cast<int64_t>(liveAtReset);
+}
+
+namespace {
+
+// The strings of the device array's elements as LabVIEW's type definitions
+// keep them: the classic cluster's in 56..112 whatever the transport; the
+// New cluster's GigE shape in 56..96, its type-4 shape in 48..104. Before a
+// call, the scene's own strings lie in every slot from 48 to 112.
+constexpr std::size_t kSceneDeviceStrings[] = {48, 56, 64, 72, 80, 88, 96, 104, 112};
+constexpr std::size_t kClassicStrings[] = {56, 64, 72, 80, 88, 96, 104, 112};
+constexpr std::size_t kNewGigEStrings[] = {56, 64, 72, 80, 88, 96};
+constexpr std::size_t kNewType4Only[] = {48, 104};  // its strings beyond the GigE shape's
+
+void ReleaseString(HostString& slot, std::vector<HostString>& released) {
+    if (slot != nullptr && std::find(released.begin(), released.end(), slot) == released.end()) {
+        hostsim::ReleaseAsLabVIEW(slot);
+        released.push_back(slot);
+    }
+    slot = nullptr;
+}
+
+}  // namespace
+
+void Scene::Release() {
+    if (!gResizingHost) {
+        return;  // every handle is the scene's own, ended with it
+    }
+    std::vector<HostString> released;
+    if (array != nullptr) {
+        std::span<const std::size_t> strings = kSceneDeviceStrings;
+        if (deviceReading == DeviceReading::Classic) {
+            strings = kClassicStrings;
+        } else if (deviceReading == DeviceReading::New) {
+            strings = kNewGigEStrings;
+            // A type-4 element's strings the GigE shape does not have, first.
+            for (int32_t i = 0; i < array->dimSize(); ++i) {
+                if (array->as<HostDeviceHeader>(static_cast<std::size_t>(i)).nTLayerType == vantoro::kTransportType4) {
+                    for (const std::size_t at : kNewType4Only) {
+                        HostString h = SlotAt(*array, static_cast<std::size_t>(i), at);
+                        ReleaseString(h, released);
+                        PutHandle(array->element(static_cast<std::size_t>(i)) + at, h);
+                    }
+                }
+            }
+        }
+        hostsim::ReleaseAsLabVIEW(array->handle(), BRQ_DEVICE_CLUSTER_STRIDE, strings);
+        array.reset();
+    }
+    if (interfaceArray != nullptr) {
+        hostsim::ReleaseAsLabVIEW(
+            interfaceArray->handle(), sizeof(HostGenTLInterfaceCluster),
+            {offsetof(HostGenTLInterfaceCluster, chInterfaceID), offsetof(HostGenTLInterfaceCluster, chTLType),
+             offsetof(HostGenTLInterfaceCluster, chDisplayName)});
+        interfaceArray.reset();
+    }
+    if (genTLDeviceArray != nullptr) {
+        hostsim::ReleaseAsLabVIEW(genTLDeviceArray->handle(), sizeof(HostGenTLDeviceCluster),
+                                  {0, 8, 16, 24, 32, 40, 48, 56, 64});
+        genTLDeviceArray.reset();
+    }
+    if (resultArray != nullptr) {
+        hostsim::ReleaseAsLabVIEW(resultArray->handle(), sizeof(HostActionCmdResultCluster),
+                                  {offsetof(HostActionCmdResultCluster, strDeviceAddress)});
+        resultArray.reset();
+    }
+    // The two device clusters share their strings, but for one a call made.
+    const auto releaseGigE = [&](auto& g) {
+        for (HostString* slot : {&g.chManfacName, &g.chModelName, &g.chDeviceVersion, &g.chManufacturerSpecificInfo,
+                                 &g.chSerialNumber, &g.chUserDefinedName}) {
+            ReleaseString(*slot, released);
+        }
+    };
+    releaseGigE(classic.stGigE);
+    releaseGigE(fresh.stGigE);
+    ReleaseString(interfaceCluster.chInterfaceID, released);
+    ReleaseString(interfaceCluster.chTLType, released);
+    ReleaseString(interfaceCluster.chDisplayName, released);
+    for (HostString& h : genTLDeviceCluster.chDeviceText) {
+        ReleaseString(h, released);
+    }
+    ReleaseString(stringValue.chValue, released);
+}
 
 void Scene::Reset() {
+    Release();
+    deviceReading = DeviceReading::Untouched;
     array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);
     arrayStrings.clear();
     for (std::size_t i = 0; i < kArrayCapacity; ++i) {
         for (std::size_t slot = 0; slot < kSlotsPerElement; ++slot) {
-            arrayStrings.push_back(std::make_unique<TestString>(64, 'X'));
-            PutHandle(array->element(i) + 48 + 8 * slot, arrayStrings.back()->handle());
+            // A resizing host's strings that the calls must grow and make.
+            std::unique_ptr<TestString> string;
+            if (!gResizingHost) {
+                string = std::make_unique<TestString>(64, 'X');
+            } else if (i == 0 && slot == kSerialSlot) {
+                string = std::make_unique<TestString>(2, 'X');
+            } else if (!((i == 0 && slot == kUserNameSlot) || (i == 1 && slot < 2))) {
+                string = std::make_unique<TestString>(64, 'X');
+            }
+            PutHandle(array->element(i) + 48 + 8 * slot, string != nullptr ? string->handle() : nullptr);
+            arrayStrings.push_back(std::move(string));
         }
     }
     count = -1;
@@ -373,7 +615,7 @@ void Scene::Reset() {
     for (const std::string& t : texts) {
         clusterStrings.push_back(std::make_unique<TestString>(t));
     }
-    modelName = std::make_unique<TestString>(40, 'M');
+    modelName = gResizingHost ? nullptr : std::make_unique<TestString>(40, 'M');
     std::memset(&classic, 0xA5, sizeof classic);
     std::memset(&fresh, 0xA5, sizeof fresh);
     const DeviceInfo& gige = devices[0];
@@ -386,7 +628,9 @@ void Scene::Reset() {
                                  &fresh.stGigE.chDeviceVersion, &fresh.stGigE.chManufacturerSpecificInfo,
                                  &fresh.stGigE.chSerialNumber,  &fresh.stGigE.chUserDefinedName};
     for (int i = 0; i < 6; ++i) {
-        *classicSlots[i] = i == 1 ? modelName->handle() : clusterStrings[static_cast<std::size_t>(i)]->handle();
+        *classicSlots[i] = i != 1                 ? clusterStrings[static_cast<std::size_t>(i)]->handle()
+                           : modelName != nullptr ? modelName->handle()
+                                                  : nullptr;
         *freshSlots[i] = *classicSlots[i];
     }
     if (gLyingHost) {
@@ -407,17 +651,20 @@ void Scene::Reset() {
 
     // Every GenTL text slot holds a 64-byte string: interface array (3 per
     // element), device array (9 per element), interface cluster, device cluster.
+    // A resizing host's interface array: element 0's chTLType too short,
+    // element 1 without strings.
     genTLStrings.clear();
-    const auto slot = [&](HostString& h) {
-        genTLStrings.push_back(std::make_unique<TestString>(64, 'G'));
-        h = genTLStrings.back()->handle();
+    const auto slot = [&](HostString& h, uint32_t length = 64) {
+        genTLStrings.push_back(length != 0 ? std::make_unique<TestString>(length, 'G') : nullptr);
+        h = length != 0 ? genTLStrings.back()->handle() : nullptr;
     };
     interfaceArray = std::make_unique<TestArray>(2, sizeof(HostGenTLInterfaceCluster));
     for (std::size_t i = 0; i < 2; ++i) {
         auto& e = interfaceArray->as<HostGenTLInterfaceCluster>(i);
-        slot(e.chInterfaceID);
-        slot(e.chTLType);
-        slot(e.chDisplayName);
+        const bool none = gResizingHost && i == 1;
+        slot(e.chInterfaceID, none ? 0 : 64);
+        slot(e.chTLType, none ? 0 : gResizingHost ? 1 : 64);
+        slot(e.chDisplayName, none ? 0 : 64);
     }
     genTLDeviceArray = std::make_unique<TestArray>(2, sizeof(HostGenTLDeviceCluster));
     for (std::size_t i = 0; i < 2; ++i) {
@@ -437,18 +684,20 @@ void Scene::Reset() {
     std::memset(&actionCmd, 0, sizeof actionCmd);
     actionCmd.nCmdParam1 = seed;
     resultStrings.clear();
-    resultArray = std::make_unique<TestArray>(2, sizeof(HostActionCmdResultCluster));
-    for (std::size_t i = 0; i < 2; ++i) {
+    // A resizing host's results come into an empty array.
+    resultArray = std::make_unique<TestArray>(gResizingHost ? 0 : 2, sizeof(HostActionCmdResultCluster));
+    for (std::size_t i = 0; i < resultArray->allocatedCapacity(); ++i) {
         resultStrings.push_back(std::make_unique<TestString>(16, 'R'));
         resultArray->as<HostActionCmdResultCluster>(i).strDeviceAddress = resultStrings.back()->handle();
     }
 
-    value = std::make_unique<TestString>(64, 'V');
+    value = std::make_unique<TestString>(gResizingHost ? 3 : 64, 'V');  // too short for a resizing host's
     std::memset(&stringValue, 0, sizeof stringValue);
     stringValue.chValue = value->handle();
     matchCluster.nMatchParam1 = seed;
     matchCluster.nMatchParam2 = ~seed;
     std::memset(opaque, static_cast<uint8_t>(seed), sizeof opaque);
+    liveAtReset = hostsim::LiveHandleCount();
 }
 
 const std::vector<ExportCheck>& ExportChecks() {
@@ -481,7 +730,7 @@ const std::vector<ExportCheck>& ExportChecks() {
              return BRQ_DisplayOneFrame(s.opaque, s.imageData, s.imageData, ImageCluster<HostDisplayFrameCluster>(s));
          },
          VerifyImage<sizeof(HostDisplayFrameCluster), offsetof(HostDisplayFrameCluster, nReserved)>},
-        {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration,
+        {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration<S::DeviceReading::Classic>,
          [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
         {"BRQ_EnumDevicesByGenTL", "VTR_EnumDevicesByGenTL", ArrangeGenTLDevices,
@@ -489,16 +738,16 @@ const std::vector<ExportCheck>& ExportChecks() {
              return BRQ_EnumDevicesByGenTL(&s.interfaceCluster, &s.count, s.genTLDeviceArray->handle());
          },
          VerifyGenTLDevices},
-        {"BRQ_EnumDevicesEx", "VTR_EnumDevicesEx", ArrangeEnumeration,
+        {"BRQ_EnumDevicesEx", "VTR_EnumDevicesEx", ArrangeEnumeration<S::DeviceReading::Classic>,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesEx(0x5, &s.count, s.array->handle(), s.opaque); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
-        {"BRQ_EnumDevicesEx2", "VTR_EnumDevicesEx2", ArrangeEnumeration,
+        {"BRQ_EnumDevicesEx2", "VTR_EnumDevicesEx2", ArrangeEnumeration<S::DeviceReading::New>,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesEx2(0x5, &s.count, s.array->handle(), s.opaque, 3); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
-        {"BRQ_EnumDevicesExNew", "VTR_EnumDevicesEx", ArrangeEnumeration,
+        {"BRQ_EnumDevicesExNew", "VTR_EnumDevicesEx", ArrangeEnumeration<S::DeviceReading::New>,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesExNew(0x5, &s.count, s.array->handle(), s.opaque); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
-        {"BRQ_EnumDevicesNew", "VTR_EnumDevices", ArrangeEnumeration,
+        {"BRQ_EnumDevicesNew", "VTR_EnumDevices", ArrangeEnumeration<S::DeviceReading::New>,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesNew(0x5, &s.count, s.array->handle()); },
          [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
         {"BRQ_EnumInterfacesByGenTL", "VTR_EnumInterfacesByGenTL", ArrangeInterfaces,
@@ -528,9 +777,11 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_GetAllMatchInfo", "VTR_GetAllMatchInfo", ArrangeStatusOnly,
          [](S& s) -> uint64_t { return BRQ_GetAllMatchInfo(s.opaque, s.opaque, &s.matchCluster); }, VerifyStatusOnly},
         {"BRQ_GetDeviceInfo", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
-         [](S& s) -> uint64_t { return BRQ_GetDeviceInfo(s.opaque, &s.classic); }, VerifyDeviceInfo},
+         [](S& s) -> uint64_t { return BRQ_GetDeviceInfo(s.opaque, &s.classic); },
+         [](S& s, uint64_t r) { return VerifyDeviceInfo(s, r, false); }},
         {"BRQ_GetDeviceInfoNew", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
-         [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.fresh); }, VerifyDeviceInfo},
+         [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.fresh); },
+         [](S& s, uint64_t r) { return VerifyDeviceInfo(s, r, true); }},
         {"BRQ_GetStringValue", "VTR_GetStringValue", ArrangeStringValue,
          [](S& s) -> uint64_t { return BRQ_GetStringValue(s.opaque, "DeviceModelName", &s.stringValue); },
          VerifyStringValue},

@@ -6,9 +6,12 @@
 // then says whether the host memory and the result are what that call must
 // leave. Everything a check touches lives in its Scene, and its values
 // derive from the scene's seed, so that scenes of different threads cannot
-// pass for one another.
+// pass for one another. In a host whose memory manager resizes, the calls
+// make strings that belong to nobody: a scene ends with LabVIEW's release
+// of what it holds (Release), after verify and before the next Reset.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@ namespace brqtest {
 
 struct Scene {
     explicit Scene(uint32_t seed);
+    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -32,8 +36,11 @@ struct Scene {
 
     // A host array of two device elements, text slots 48..112 all sized 64.
     std::unique_ptr<TestArray> array;
-    std::vector<std::unique_ptr<TestString>> arrayStrings;  // 9 per element
+    std::vector<std::unique_ptr<TestString>> arrayStrings;  // 9 per element; null for a null slot
     int32_t count = 0;
+    // Which cluster the call in progress writes the device array as; the
+    // strings its release disposes follow from it.
+    enum class DeviceReading { Untouched, Classic, New } deviceReading = DeviceReading::Untouched;
 
     // One GigE device in both cluster layouts, its texts in host strings.
     HostDeviceCluster classic{};
@@ -79,8 +86,17 @@ struct Scene {
     // Memory behind pass-through pointers, never to be written by Brisquel.
     uint8_t opaque[256] = {};
 
-    // Rebuilds all host memory as it was before any call.
+    // Rebuilds all host memory as it was before any call (releasing what a
+    // call left, when Release was not called).
     void Reset();
+    // LabVIEW's release of every array (elements [0, dimSize) with the
+    // strings of their cluster) and every string the scene's clusters hold,
+    // in a host that resizes; elsewhere every handle is the scene's own.
+    void Release();
+    // Handles made less handles ended on the calling thread since Reset: a
+    // call's strings made, less those it disposed.
+    int64_t HandlesMadeSinceReset() const;
+    std::size_t liveAtReset = 0;
 
     std::string Serial() const;     // the GigE serial number of this scene
     std::string Model() const;      // the model name the library reports back
@@ -111,5 +127,20 @@ std::string ChecksAgainstTheTable();
 // before. Without one the calls would run past the blocks.
 void PlayALyingHost();
 bool PlaysALyingHost();
+
+// From now on every scene is a host whose memory manager resizes, with
+// outputs that do not hold what the calls bring back: the device array has
+// two elements for the library's three, element 0's serial number string
+// is too short and its user-defined name slot null, element 1's first two
+// text slots are null; the interface array's second element has no strings
+// and the first's transport-layer string is too short; the GenTL device
+// array has two elements for the library's one (it is lowered, the strings
+// of the element it no longer holds disposed); the action results come into
+// an empty array; the device clusters have no model name string; the string
+// value's string is too short. Verify then holds each call to the arrays'
+// exact dimSize and block, and to the strings grown, made and disposed.
+// Only for a process that exports the whole memory manager.
+void PlayAResizingHost();
+bool PlaysAResizingHost();
 
 }  // namespace brqtest

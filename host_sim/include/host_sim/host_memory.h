@@ -177,6 +177,12 @@ Asked& AskedThroughExports();
 // check what a call leaves behind.
 std::size_t LiveHandleCount();
 
+// Whether the calling thread is inside SetHandleSize, NewHandle or
+// DisposeHandle (and so inside the exported functions that make, resize and
+// dispose handles): what is allocated there is the host's memory manager's,
+// for a test that counts the allocations of the code that calls it.
+bool InMemoryManager();
+
 // Whether every quarantined block still holds its poison (none was written
 // after it was disposed or resized away), since the last flush.
 bool QuarantineIntact();
