@@ -53,7 +53,7 @@ struct ListParameters {
 // the frame adds the count pointer and the array.
 template <typename List, typename Before, typename Call, typename After, typename Describe>
 [[gnu::always_inline]] inline uint32_t EnumerateIntoHostArray(
-    host::HostGuard& guard, RequiredCluster cluster, int32_t* pnCount, HostArray hList, ListParameters p,
+    host::HostGuard& guard, RequiredCluster cluster, int32_t* pnCount, HostArray hList, const ListParameters& p,
     uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before, Call&& call, After&& after,
     Describe&& describe) {
     CallTrace trace(guard.exportName());
@@ -95,7 +95,7 @@ template <typename List, typename Before, typename Call, typename After, typenam
 
 // The frame of an enumeration that takes no cluster.
 template <typename List, typename Call, typename Describe>
-uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, ListParameters p,
+uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const ListParameters& p,
                                 uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Call&& call,
                                 Describe&& describe) {
     return EnumerateIntoHostArray(guard, kNoCluster, pnCount, hList, p, convert, NoStep{}, call, NoStep{}, describe);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 #if defined(_WIN32)
 #  include <windows.h>
 #else
