@@ -52,9 +52,9 @@ template <typename HostGigE>
     CopyFromHostString(from.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
 }
 
+// The six GigE texts, in the same slots of both layouts.
 template <typename HostGigE>
-[[gnu::always_inline]] inline void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, HostGuard& guard) {
-    CopyGigENumbers(from, to);
+[[gnu::always_inline]] inline void GigETextsToHost(const GigEDeviceInfo& from, HostGigE& to, HostGuard& guard) {
     CopyToHostString(from.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
     CopyToHostString(from.chModelName, to.chModelName, guard, FieldName{"chModelName"});
     CopyToHostString(from.chDeviceVersion, to.chDeviceVersion, guard, FieldName{"chDeviceVersion"});
@@ -62,6 +62,12 @@ template <typename HostGigE>
                      FieldName{"chManufacturerSpecificInfo"});
     CopyToHostString(from.chSerialNumber, to.chSerialNumber, guard, FieldName{"chSerialNumber"});
     CopyToHostString(from.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
+}
+
+template <typename HostGigE>
+[[gnu::always_inline]] inline void GigEToHost(const GigEDeviceInfo& from, HostGigE& to, HostGuard& guard) {
+    CopyGigENumbers(from, to);
+    GigETextsToHost(from, to, guard);
 }
 
 // The type-4 numbers that both layouts carry at the record's own offsets,
@@ -136,12 +142,79 @@ DeviceInfo RecordFromCluster(const HostDeviceClusterNew& cluster, HostGuard& gua
     return record;
 }
 
+namespace {
+
+// A word of an element that one shape fills with numbers where another
+// type definition of the same size keeps a string: the GigE gateway at 48
+// and, in the New layout, nNetExport and the reserved words at 104 and 112,
+// and the type-4 shape's last numbers at 112.
+struct NumberWord {
+    std::size_t offset;
+    char field[16];  // the number's name, for the report; held here, so that the tables need no relocation
+};
+
+// The words of an element that hold a handle the memory manager vouches
+// for, kept as they are while the record's numbers are written around them
+// and put back afterwards: numbers over them would lose the VI's strings
+// and leave it numbers to free as handles. Only a host that offers the
+// check can tell; elsewhere, and for null words, nothing is kept. Each kept
+// word is named by the guard.
+template <std::size_t N>
+class KeptHandles {
+public:
+    KeptHandles(void* element, const NumberWord (&words)[N], HostGuard& guard) noexcept
+        : element_(static_cast<unsigned char*>(element)) {
+        if (!guard.checksHandles()) [[likely]] {
+            return;
+        }
+        for (const NumberWord& w : words) {
+            void* value;
+            std::memcpy(&value, element_ + w.offset, sizeof value);
+            if (value != nullptr && guard.Vouches(value)) [[unlikely]] {
+                guard.NumberOverHandle(w.field);
+                kept_[count_++] = Kept{w.offset, value};
+            }
+        }
+    }
+    ~KeptHandles() {
+        for (std::size_t i = 0; i < count_; ++i) {
+            std::memcpy(element_ + kept_[i].offset, &kept_[i].value, sizeof kept_[i].value);
+        }
+    }
+    KeptHandles(const KeptHandles&) = delete;
+    KeptHandles& operator=(const KeptHandles&) = delete;
+
+private:
+    struct Kept {
+        std::size_t offset;
+        void* value;
+    };
+    unsigned char* element_;
+    std::size_t count_ = 0;
+    Kept kept_[N] = {};
+};
+
+constexpr NumberWord kClassicGigENumbers[] = {{offsetof(HostDeviceClusterGigE, nDefultGateWay), "nDefultGateWay"}};
+constexpr NumberWord kNewGigENumbers[] = {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), "nDefultGateWay"},
+                                          {offsetof(HostDeviceClusterNewGigE, nNetExport), "nNetExport"},
+                                          {offsetof(HostDeviceClusterNewGigE, nReserved[1]), "nReserved"}};
+constexpr NumberWord kNewType4Numbers[] = {{offsetof(HostDeviceClusterNewType4, nType4Dword2), "nType4Dword2"}};
+// Each is a whole word, where a string of the other reading sits.
+static_assert(offsetof(HostDeviceClusterGigE, nDefultGateWay) == offsetof(HostDeviceClusterNewType4, chType4Text[0]));
+static_assert(offsetof(HostDeviceClusterNewGigE, nNetExport) == offsetof(HostDeviceClusterNewType4, chType4Text[7]));
+static_assert(offsetof(HostDeviceClusterNewGigE, nReserved[1]) == offsetof(HostDeviceClusterType4, chType4Text[7]));
+static_assert(offsetof(HostDeviceClusterNewType4, nType4Dword2) == offsetof(HostDeviceClusterType4, chType4Text[7]));
+
+}  // namespace
+
 void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
-    case vantoro::kTransportGigE:
+    case vantoro::kTransportGigE: {
+        const KeptHandles kept(&element, kClassicGigENumbers, guard);
         GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE, guard);
         break;
+    }
     case vantoro::kTransportType4:
         Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4, guard);
         break;
@@ -150,61 +223,19 @@ void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, Hos
     }
 }
 
-namespace {
-
-// Whether a slot of a New element holds a handle the memory manager vouches
-// for; only a host that offers the check can tell, and a null slot holds
-// none.
-bool HoldsHandle(HostString slot, const HostGuard& guard) {
-    return slot != nullptr && guard.checksHandles() && guard.Vouches(slot);
-}
-
-// A GigE device into a New element of the type-4 shape (an array of that
-// type definition re-used for a mask with the GigE bit): the type-4 shape's
-// first and last strings lie where the GigE shape has the gateway (48) and
-// nNetExport with the first reserved word (104). Numbers written there would
-// lose the VI's strings and leave it numbers to free as handles, so those
-// two stay as they are and the guard names them; the rest of the device
-// goes in as everywhere.
-[[gnu::cold, gnu::noinline]] void GigEIntoType4Shape(const GigEDeviceInfo& gige, HostDeviceClusterNew& element,
-                                                     HostGuard& guard) {
-    HostDeviceClusterNewGigE& to = element.stGigE;
-    CopyNumber(to.nIpCfgOption, gige.nIpCfgOption);
-    CopyNumber(to.nIpCfgCurrent, gige.nIpCfgCurrent);
-    CopyNumber(to.nCurrentIp, gige.nCurrentIp);
-    CopyNumber(to.nCurrentSubNetMask, gige.nCurrentSubNetMask);
-    guard.NumberOverHandle("nDefultGateWay", "chType4Text[0]");
-    guard.NumberOverHandle("nNetExport", "chType4Text[7]");
-    CopyToHostString(gige.chManfacName, to.chManfacName, guard, FieldName{"chManfacName"});
-    CopyToHostString(gige.chModelName, to.chModelName, guard, FieldName{"chModelName"});
-    CopyToHostString(gige.chDeviceVersion, to.chDeviceVersion, guard, FieldName{"chDeviceVersion"});
-    CopyToHostString(gige.chManufacturerSpecificInfo, to.chManufacturerSpecificInfo, guard,
-                     FieldName{"chManufacturerSpecificInfo"});
-    CopyToHostString(gige.chSerialNumber, to.chSerialNumber, guard, FieldName{"chSerialNumber"});
-    CopyToHostString(gige.chUserDefinedName, to.chUserDefinedName, guard, FieldName{"chUserDefinedName"});
-    static_assert(offsetof(HostDeviceClusterNewGigE, nReserved) + 4 ==
-                  offsetof(HostDeviceClusterNewType4, chType4Text[7]) + 8);
-    std::memcpy(&to.nReserved[1], &gige.nReserved[1], sizeof gige.nReserved - sizeof gige.nReserved[0]);
-}
-
-}  // namespace
-
 void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
         const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
-        if (HoldsHandle(element.stType4.chType4Text[0], guard) || HoldsHandle(element.stType4.chType4Text[7], guard))
-            [[unlikely]] {
-            GigEIntoType4Shape(gige, element, guard);
-            break;
-        }
+        const KeptHandles kept(&element, kNewGigENumbers, guard);
         GigEToHost(gige, element.stGigE, guard);
         CopyRaw(element.stGigE.nReserved, gige.nReserved);
         break;
     }
     case vantoro::kTransportType4: {
         const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
+        const KeptHandles kept(&element, kNewType4Numbers, guard);
         Type4ToHost(type4, element.stType4, guard);
         CopyNumber(element.stType4.nType4Dword3, type4.nType4Dword3);
         CopyRaw(element.stType4.nReserved, type4.nReserved);

@@ -33,8 +33,8 @@ void HostGuard::GrowthRefused(Effect effect, const char* field, int index, std::
     Keep(Note{Kind::GrowthRefused, effect, parameter_, element, field, index, size, 0, error, written, nullptr});
 }
 
-void HostGuard::NumberOverHandle(const char* number, const char* slot) noexcept {
-    Keep(Note{Kind::NumberOverHandle, Effect::LeftAsItWas, parameter_, element_, number, -1, 0, 0, 0, 0, slot});
+void HostGuard::NumberOverHandle(const char* number) noexcept {
+    Keep(Note{Kind::NumberOverHandle, Effect::LeftAsItWas, parameter_, element_, number, -1, 0, 0, 0, 0, nullptr});
 }
 
 void HostGuard::Keep(const Note& note) noexcept {
@@ -92,7 +92,7 @@ void HostGuard::Report() const noexcept {
         }
         break;
     case Kind::NumberOverHandle:
-        line.Text("the element holds a string handle there (").Text(n.cluster).Text(" of the type-4 shape)");
+        line.Text("the element holds a string handle there, of another type definition");
         break;
     }
     line.Text("; ");

@@ -121,9 +121,9 @@ public:
     [[gnu::cold]] void WrongElements(int32_t dimSize, std::size_t elementSize, const char* cluster,
                                      int64_t blockSize) noexcept;
     // A number the record has for an element's field `number` that lies
-    // where the element holds a handle the manager vouches for (`slot`, in
-    // the element's other shape): the number is not written.
-    [[gnu::cold]] void NumberOverHandle(const char* number, const char* slot) noexcept;
+    // where the element holds a handle the manager vouches for (a string of
+    // another type definition): the number is not written.
+    [[gnu::cold]] void NumberOverHandle(const char* number) noexcept;
     // The manager refused to grow a block to `size` bytes (`error`, or 0 for
     // a null handle back from DSNewHandle); for an array, `written` elements
     // still went in.

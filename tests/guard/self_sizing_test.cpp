@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -186,9 +188,53 @@ TEST_F(SelfSizing, Type4ArrayReusedForBothTransports) {
     EXPECT_EQ(SlotAt(hList, 1, 104), last);
     EXPECT_EQ(TextOf(SlotAt(hList, 1, 56)), brqtest::kGigETexts[0]) << "the strings both shapes share go in";
     EXPECT_EQ(output, GuardLine("BRQ_EnumDevicesNew hDeviceList[1].nDefultGateWay: the element holds a string handle "
-                                "there (chType4Text[0] of the type-4 shape); left as it was (and 1 more change in "
-                                "this call)"));
+                                "there, of another type definition; left as it was (and 1 more change in this call)"));
     hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewType4Strings);
+}
+
+// The classic and New layouts mixed: an array of one layout's type
+// definition handed to an enumeration of the other. Wherever the written
+// shape has numbers and the VI's type definition keeps strings, the strings
+// stay and the guard names them; LabVIEW then releases the array by its own
+// type definition without a fault.
+TEST_F(SelfSizing, ClassicAndNewArraysMixed) {
+    struct Case {
+        const char* what;
+        uint32_t (*fill)(int32_t*, HostArray);   // the enumeration the array's type definition is for
+        uint32_t (*mixed)(int32_t*, HostArray);  // the other layout's
+        const DeviceInfo* first;
+        const DeviceInfo* second;
+        const std::size_t* strings;
+        std::size_t stringCount;
+        std::string reported;
+    };
+    const Case cases[] = {
+        {"classic array of a type-4 device into the New GigE shape",
+         [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x4, n, h); },
+         [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x1, n, h); }, &kType4, &kGigE, kClassicStrings,
+         std::size(kClassicStrings),
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: the element holds a string handle there, of another type "
+         "definition; left as it was (and 1 more change in this call)"},
+        {"New type-4 array into the classic GigE reading",
+         [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x4, n, h); },
+         [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x1, n, h); }, &kType4, &kGigE, kNewType4Strings,
+         std::size(kNewType4Strings),
+         "BRQ_EnumDevices hDeviceList[0].nDefultGateWay: the element holds a string handle there, of another type "
+         "definition; left as it was"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hostsim::Handle array = hostsim::Handle::WithoutBlock();
+        const auto hList = static_cast<HostArray>(array.get());
+        int32_t count = -1;
+        vsim::Push(ListReply(1, {c.first}));
+        ASSERT_EQ(c.fill(&count, hList), 0u);
+        vsim::Push(ListReply(1, {c.second}));
+        const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.mixed(&count, hList), 0u); });
+        EXPECT_EQ(output, GuardLine(c.reported));
+        hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE,
+                                  std::span<const std::size_t>(c.strings, c.stringCount));
+    }
 }
 
 // A type-4 element from a New enumeration wired into the classic handle
