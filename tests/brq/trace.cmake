@@ -180,7 +180,7 @@ if(WINDOWS)
             ERROR_VARIABLE err
             RESULT_VARIABLE rc
             TIMEOUT 120)
-        if(NOT out MATCHES "Brisquel trace: BRQ_EnumDevicesNew\\(")
+        if(NOT out MATCHES "Brisquel trace: #[0-9]+ BRQ_EnumDevicesNew\\(")
             message(SEND_ERROR "brq ${args} with TMP set: no trace lines (exit ${rc}):\n${out}\n${err}")
         endif()
         file(GLOB left "${WORK}/win-tmp/*")
