@@ -60,7 +60,9 @@ int main(int argc, char** argv) {
         HostDeviceCluster cluster;
         std::memset(&cluster, 0, sizeof cluster);
         cluster.stHeader.nTLayerType = 1;
-        cluster.stGigE.chManfacName = reinterpret_cast<HostString>(uintptr_t{0xC0A80101});
+        // A small number, as a VI's reserved words hold, at an address no
+        // mapping holds; aligned, so that only the read itself faults.
+        cluster.stGigE.chManfacName = reinterpret_cast<HostString>(uintptr_t{0x1008});
         BRQ_IsDeviceAccessible(&cluster, 1);
     } else if (std::strcmp(argv[1], "library") == 0) {
         uint8_t destination[64] = {};
