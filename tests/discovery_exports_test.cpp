@@ -21,7 +21,6 @@ using brqtest::Bytes;
 using brqtest::DiffOffsets;
 using brqtest::HostList;
 using brqtest::ListReply;
-using brqtest::TestArray;
 using brqtest::TestString;
 using vantoro::DeviceInfo;
 
