@@ -13,6 +13,7 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "host_sim/host_list.h"
 #include "host_sim/host_memory.h"
 #include "vantoro_sim/control.h"
 
@@ -27,29 +28,10 @@ void Text(char (&field)[N], const std::string& s) {
 // heap blocks of their exact size.
 constexpr hostsim::Placement kHostPlacement = hostsim::Placement::Heap;
 
-// A host array of `count` elements of `stride` bytes, each with `slots`
-// string handles from byte `firstSlot` on, every string `textLength` bytes.
-struct HostList {
-    hostsim::Array array;
-    std::vector<std::unique_ptr<hostsim::String>> strings;
-    uint32_t length;
-
-    HostList(std::size_t count, std::size_t stride, std::size_t firstSlot, std::size_t slots, uint32_t textLength)
-        : array(count, stride, 0, kHostPlacement), length(textLength) {
-        for (std::size_t i = 0; i < count * slots; ++i) {
-            strings.push_back(std::make_unique<hostsim::String>(textLength, '\0', kHostPlacement));
-            HostString h = strings.back()->handle();
-            std::memcpy(array.element(i / slots) + firstSlot + 8 * (i % slots), &h, sizeof h);
-        }
-    }
-    HostArray handle() { return array.handle(); }
-    // The host sizes its strings before each call, as LabVIEW does.
-    void Resize() {
-        for (const auto& s : strings) {
-            s->ClaimLength(length);
-        }
-    }
-};
+// Host arrays with strings in their elements (host_sim's), laid out as
+// LabVIEW's memory manager lays them out: zeroed, in heap blocks.
+using hostsim::HostList;
+constexpr hostsim::ListFill kHostList{.element = 0, .text = '\0', .placement = kHostPlacement};
 
 // Host strings holding `texts`, each in the cluster slot beside it.
 struct HostTexts {

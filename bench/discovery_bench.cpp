@@ -18,6 +18,7 @@ namespace {
 
 using brqbench::HostList;
 using brqbench::HostTexts;
+using brqbench::kHostList;
 using brqbench::ListOf;
 using brqbench::Scripted;
 
@@ -31,7 +32,7 @@ std::vector<DeviceInfo> Cameras() { return brqbench::GigECameras(kDevices); }
 
 // The host's New array: 256 elements, each with a 64-byte string in every
 // text slot of both shapes (48 to 112).
-HostList NewDeviceArray() { return HostList(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64); }
+HostList NewDeviceArray() { return HostList(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64, kHostList); }
 
 void BM_Enum256_BareLibraryCall(benchmark::State& state) {
     const auto cameras = Cameras();

@@ -19,6 +19,7 @@ namespace {
 
 using brqbench::HostList;
 using brqbench::HostTexts;
+using brqbench::kHostList;
 using brqbench::ListOf;
 using brqbench::Scripted;
 using brqbench::Text;
@@ -75,7 +76,7 @@ std::unique_ptr<vsim::Reply> ResultsOf(const std::vector<ActionCmdResult>& answe
 void BM_GenTLEnum256_BareLibraryCall(benchmark::State& state) {
     const auto devices = Devices();
     Scripted script(*ListOf(devices));
-    HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64);
+    HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64, kHostList);
     for (auto _ : state) {
         host.Resize();
         GenTLInterfaceInfo itf;
@@ -91,7 +92,7 @@ void BM_GenTLEnum256_BareLibraryCall(benchmark::State& state) {
 void BM_GenTLEnum256_BRQ_EnumDevicesByGenTL(benchmark::State& state) {
     const auto devices = Devices();
     Scripted script(*ListOf(devices));
-    HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64);
+    HostList host(kEntries, sizeof(HostGenTLDeviceCluster), 0, 9, 64, kHostList);
     HostArray handle = host.handle();
     // The interface cluster as the interface enumeration filled it.
     HostGenTLInterfaceCluster itf{};
@@ -120,7 +121,7 @@ HostActionCmdCluster Command() {
 void BM_Action256_BareLibraryCall(benchmark::State& state) {
     const auto answers = Answers();
     Scripted script(*ResultsOf(answers));
-    HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16);
+    HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16, kHostList);
     for (auto _ : state) {
         host.Resize();
         ActionCmdInfo cmd;
@@ -136,7 +137,7 @@ void BM_Action256_BareLibraryCall(benchmark::State& state) {
 void BM_Action256_BRQ_GIGE_IssueActionCommand(benchmark::State& state) {
     const auto answers = Answers();
     Scripted script(*ResultsOf(answers));
-    HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16);
+    HostList host(kEntries, sizeof(HostActionCmdResultCluster), 0, 1, 16, kHostList);
     HostArray handle = host.handle();
     HostActionCmdCluster cmd = Command();
     int32_t count = 0;

@@ -20,6 +20,7 @@
 namespace {
 
 using brqbench::HostList;
+using brqbench::kHostList;
 using brqbench::ListOf;
 using brqbench::Scripted;
 
@@ -29,7 +30,7 @@ constexpr std::size_t kNewGigEStrings[] = {56, 64, 72, 80, 88, 96};
 void PreSized(benchmark::State& state) {
     const auto cameras = brqbench::GigECameras(kDevices);
     Scripted script(*ListOf(cameras));
-    HostList host(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 64);
+    HostList host(kDevices, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 64, kHostList);
     int32_t count = 0;
     for (auto _ : state) {
         host.Resize();

@@ -31,6 +31,7 @@
 #include "fuzz_input.h"
 #include "host/memory_manager.h"
 #include "host_rules.h"
+#include "host_sim/host_list.h"
 #include "host_sim/host_memory.h"
 
 namespace brqfuzz {
@@ -47,7 +48,7 @@ inline bool AllZero(const uint8_t* p, std::size_t n) {
     return true;
 }
 
-inline void PutHandle(uint8_t* slot, void* handle) { std::memcpy(slot, &handle, sizeof handle); }
+using hostsim::PutHandle;
 inline void* GetHandle(const uint8_t* slot) {
     void* handle = nullptr;
     std::memcpy(&handle, slot, sizeof handle);

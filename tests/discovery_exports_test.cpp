@@ -12,13 +12,15 @@
 #include "brisquel.h"
 #include "support/device_samples.h"
 #include "support/host_fixture.h"
+#include "support/host_lists.h"
 #include "vantoro_sim/control.h"
 
 namespace {
 
 using brqtest::Bytes;
 using brqtest::DiffOffsets;
-using brqtest::TestArray;
+using brqtest::HostList;
+using brqtest::ListReply;
 using brqtest::TestString;
 using vantoro::DeviceInfo;
 
@@ -47,30 +49,12 @@ const Enumeration kEnumerations[] = {
 
 // A host array whose elements carry 64-byte strings in every text slot of
 // both shapes (48 to 112), so any device can land in any element.
-struct DeviceArray {
-    TestArray array;
-    std::vector<std::unique_ptr<TestString>> strings;
-
-    explicit DeviceArray(uint64_t capacity) : array(capacity, BRQ_DEVICE_CLUSTER_STRIDE) {
-        for (uint64_t i = 0; i < capacity; ++i) {
-            for (std::size_t at = 48; at <= 112; at += 8) {
-                strings.push_back(std::make_unique<TestString>(64, 'X'));
-                const HostString h = strings.back()->handle();
-                std::memcpy(array.element(i) + at, &h, sizeof h);
-            }
-        }
-    }
+struct DeviceArray : HostList {
+    explicit DeviceArray(uint64_t capacity) : HostList(capacity, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64) {}
     std::vector<uint8_t> element(std::size_t i) {
         return std::vector<uint8_t>(array.element(i), array.element(i) + BRQ_DEVICE_CLUSTER_STRIDE);
     }
 };
-
-vsim::Reply ListReply(uint32_t status, uint32_t count, const std::vector<const DeviceInfo*>& devices) {
-    vsim::Reply reply;
-    reply.status = status;
-    reply.SetList(count, devices);
-    return reply;
-}
 
 TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
     const DeviceInfo gige = brqtest::SampleRecord(1);
@@ -113,7 +97,7 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
             EXPECT_EQ(e1.nTLayerType, 4u);
             const std::size_t firstType4Slot = e.newLayout ? 0 : 1;  // 48 (New) or 56 (classic)
             EXPECT_EQ(host.strings[9 + firstType4Slot]->text(), brqtest::Type4Text(0));
-            EXPECT_TRUE(host.array.fenceIntact());
+            EXPECT_TRUE(host.array.intact());
         }
 }
 
@@ -153,7 +137,7 @@ TEST(Enumeration, CountAndCapacityEdges) {
                 EXPECT_EQ(changed, i < c.written) << "element " << i;
             }
             EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "capacity unchanged";
-            EXPECT_TRUE(host.array.fenceIntact());
+            EXPECT_TRUE(host.array.intact());
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host_memory.h"
+#include "host_sim/host_list.h"
 #include "host_sim/host_memory.h"
 #include "support/debug_output.h"
 #include "support/memory_managers.h"
@@ -318,12 +319,9 @@ namespace {
 
 // A host array of `allocated` elements, each with the host's fill in its
 // numbers and a null string, whose dimSize says `dimSize`.
-struct HostList {
-    hostsim::Array array;
-    HostList(uint64_t allocated, int32_t dimSize) : array(allocated, sizeof(Element), 0xA5) {
-        for (std::size_t i = 0; i < allocated; ++i) {
-            array.as<Element>(i).text = nullptr;
-        }
+struct HostList : hostsim::HostList {
+    HostList(uint64_t allocated, int32_t dimSize)
+        : hostsim::HostList(allocated, sizeof(Element), offsetof(Element, text), 1, 0, {.strings = false}) {
         array.ClaimDimSize(dimSize);
     }
     // The elements as the host sees them now: those below dimSize (or all

@@ -16,10 +16,15 @@
 #include "host_sim/host_memory.h"
 #include "support/debug_output.h"
 #include "support/device_samples.h"
+#include "support/host_lists.h"
 #include "vantoro_sim/control.h"
 
 namespace {
 
+using brqtest::HostList;
+using brqtest::ListReply;
+using brqtest::PutHandle;
+using brqtest::SetText;
 using vantoro::ActionCmdResult;
 using vantoro::DeviceInfo;
 using vantoro::GenTLDeviceInfo;
@@ -27,47 +32,6 @@ using vantoro::GenTLInterfaceInfo;
 
 void ExpectReport(const std::string& output, const std::string& line) {
     EXPECT_EQ(output, "Brisquel host guard: " + line + "\n");
-}
-
-void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
-
-// A host array of `capacity` elements, each with `slots` strings of
-// `length` bytes from byte `firstSlot` on; everything else the host's 0xA5.
-struct HostList {
-    hostsim::Array array;
-    std::vector<std::unique_ptr<hostsim::String>> strings;
-    std::size_t slots;
-
-    HostList(uint64_t capacity, std::size_t stride, std::size_t firstSlot, std::size_t textSlots, uint32_t length)
-        : array(capacity, stride, 0xA5), slots(textSlots) {
-        for (uint64_t i = 0; i < capacity; ++i) {
-            for (std::size_t k = 0; k < textSlots; ++k) {
-                strings.push_back(std::make_unique<hostsim::String>(length, 'X'));
-                PutHandle(array.element(i) + firstSlot + 8 * k, strings.back()->handle());
-            }
-        }
-    }
-    hostsim::String& text(std::size_t i, std::size_t k) { return *strings[i * slots + k]; }
-    bool intact() {
-        for (const auto& s : strings) {
-            if (!s->intact()) {
-                return false;
-            }
-        }
-        return array.intact();
-    }
-};
-
-vsim::Reply ListReply(uint32_t count, const std::vector<const void*>& entries) {
-    vsim::Reply reply;
-    reply.SetList(count, entries);
-    return reply;
-}
-
-template <std::size_t N>
-void SetText(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
 // --------------------------------------------- counts larger than the block

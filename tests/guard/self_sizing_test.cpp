@@ -21,18 +21,14 @@
 #include "host_sim/host_memory.h"
 #include "support/debug_output.h"
 #include "support/device_samples.h"
+#include "support/host_lists.h"
 #include "support/memory_managers.h"
 #include "vantoro_sim/control.h"
 
 namespace {
 
+using brqtest::ListReply;
 using vantoro::DeviceInfo;
-
-vsim::Reply ListReply(uint32_t count, const std::vector<const void*>& entries) {
-    vsim::Reply reply;
-    reply.SetList(count, entries);
-    return reply;
-}
 
 std::string TextOf(HostString h) { return h == nullptr || *h == nullptr ? "<null>" : brqtest::TextIn(h); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <span>
 
+#include "host_sim/host_list.h"
 #include "host_sim/host_memory.h"
 #include "support/device_samples.h"
 #include "support/export_table.h"
@@ -15,6 +16,7 @@
 namespace brqtest {
 namespace {
 
+using hostsim::PutHandle;
 using vantoro::DeviceInfo;
 
 constexpr int32_t kArrayCapacity = 2;
@@ -35,8 +37,6 @@ std::string Hex(uint32_t v) {
     std::snprintf(text, sizeof text, "%08X", v);
     return text;
 }
-
-void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
 
 // The reply every call on this thread gets, with logging as the caller set it.
 void Stand(const vsim::Reply& reply) { vsim::SetStandingReply(reply); }

@@ -17,45 +17,21 @@
 #include "host_sim/host_memory.h"
 #include "support/debug_output.h"
 #include "support/device_samples.h"
+#include "support/host_lists.h"
 #include "vantoro_sim/control.h"
 
 namespace {
 
+using brqtest::HostList;
+using brqtest::ListReply;
+using brqtest::SetText;
 using vantoro::ActionCmdResult;
 using vantoro::DeviceInfo;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
 
-void PutHandle(uint8_t* at, HostString h) { std::memcpy(at, &h, sizeof h); }
-
-template <std::size_t N>
-void SetText(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
-}
-
-// A host array whose elements hold `slots` strings of `length` bytes from
-// byte `firstSlot` on.
-struct HostList {
-    hostsim::Array array;
-    std::vector<std::unique_ptr<hostsim::String>> strings;
-    HostList(uint64_t capacity, std::size_t stride, std::size_t firstSlot, std::size_t slots, uint32_t length)
-        : array(capacity, stride, 0) {
-        for (uint64_t i = 0; i < capacity; ++i) {
-            for (std::size_t k = 0; k < slots; ++k) {
-                strings.push_back(std::make_unique<hostsim::String>(length, '\0'));
-                PutHandle(array.element(i) + firstSlot + 8 * k, strings.back()->handle());
-            }
-        }
-    }
-};
-
-vsim::Reply ListReply(uint32_t status, uint32_t count, const std::vector<const void*>& entries) {
-    vsim::Reply reply;
-    reply.status = status;
-    reply.SetList(count, entries);
-    return reply;
-}
+// Host lists of zeroed elements and zeroed strings.
+constexpr brqtest::ListFill kZeroed{.element = 0, .text = '\0'};
 
 // The trace line of a call, checked for its ending (thread and duration
 // vary) and returned without it; with the guard's line after it when there
@@ -145,12 +121,12 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     SetText(answers[0].strDeviceAddress, "10.0.0.1");
     SetText(answers[1].strDeviceAddress, "10.0.0.2");
 
-    HostList devices(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
-    HostList shortTexts(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 4);
-    HostList lying(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    HostList devices(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
+    HostList shortTexts(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 4, kZeroed);
+    HostList lying(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
     lying.array.ClaimDimSize(3);
-    HostList interfaces(2, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
-    HostList results(2, sizeof(HostActionCmdResultCluster), 0, 1, 16);
+    HostList interfaces(2, sizeof(HostGenTLInterfaceCluster), 0, 3, 64, kZeroed);
+    HostList results(2, sizeof(HostActionCmdResultCluster), 0, 1, 16, kZeroed);
     int32_t count = -1;
 
     hostsim::String manufacturer("Corvane");
@@ -337,11 +313,11 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
 // negative size answer keep their sign, a block too small for the count is
 // not read, DEL shows as \x7F.
 TEST(CallTrace, NumbersAndBytesAsTheyAre) {
-    HostList negativeCount(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    HostList negativeCount(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
     negativeCount.array.ClaimDimSize(-3);
-    HostList negativeSize(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    HostList negativeSize(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
     negativeSize.array.block().ReportSize(static_cast<std::size_t>(-16));
-    HostList smallBlock(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32);
+    HostList smallBlock(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
     smallBlock.array.block().ReportSize(3);
     uint8_t rgb[3] = {};
     HostSaveImageToFileCluster saveToFile{};
@@ -417,7 +393,7 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
         texts.push_back(std::make_unique<hostsim::String>(long63));
         text = texts.back()->handle();
     }
-    HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64);
+    HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64, kZeroed);
     const std::string quotes(250, '"');  // each shows as \x22: four characters
     void* handle = nullptr;
     int32_t count = -1;

@@ -1,6 +1,9 @@
-// GenTL and GigE exports through the real shared library, with the stand-in
-// library scripted: every record as the library received it, compared whole
-// with one written out by offset, and every host element byte for byte.
+// The GenTL exports through the real shared library, with the stand-in
+// library scripted: the interface and device lists and the handle made from
+// a listed device, every record as the library received it, compared whole
+// with one written out by offset, and every host element byte for byte; and
+// what the GenTL family's exports (the action command and the device
+// queries with them) share: null pointers, empty arrays, the simulation.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,78 +13,28 @@
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
+#include "gige/action_command.h"
 #include "support/device_samples.h"
 #include "support/host_fixture.h"
+#include "support/host_lists.h"
 #include "vantoro_sim/control.h"
 
 namespace {
 
 using brqtest::Bytes;
+using brqtest::Chars;
+using brqtest::CommandBlock;
 using brqtest::DiffOffsets;
+using brqtest::HostList;
+using brqtest::ListReply;
+using brqtest::PutHandle;
+using brqtest::ResultReply;
+using brqtest::SetText;
 using brqtest::TestArray;
 using brqtest::TestString;
 using vantoro::ActionCmdResult;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
-
-template <std::size_t N>
-void SetText(char (&field)[N], const std::string& text) {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), std::min(text.size(), N));  // N characters: no terminator
-}
-
-std::string Chars(std::size_t n, char first) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s.push_back(static_cast<char>(first + static_cast<int>(i % 26)));
-    }
-    return s;
-}
-
-void PutHandle(uint8_t* at, TestString& s) {
-    const HostString h = s.handle();
-    std::memcpy(at, &h, sizeof h);
-}
-
-// A host array whose elements hold a string handle in each text slot, every
-// string `length` bytes of 'X'; everything else is the host's 0xA5.
-struct HostList {
-    std::size_t stride;
-    TestArray array;
-    std::vector<std::unique_ptr<TestString>> strings;  // element i, slot k at i * slots + k
-    std::size_t slots;
-
-    HostList(uint64_t capacity, std::size_t elementStride, std::size_t textSlots, uint32_t length = 64)
-        : stride(elementStride), array(capacity, elementStride), slots(textSlots) {
-        for (uint64_t i = 0; i < capacity; ++i) {
-            for (std::size_t k = 0; k < textSlots; ++k) {
-                strings.push_back(std::make_unique<TestString>(length, 'X'));
-                PutHandle(array.element(i) + 8 * k, *strings.back());
-            }
-        }
-    }
-    TestString& text(std::size_t i, std::size_t k) { return *strings[i * slots + k]; }
-    // Gives one slot a string of another length.
-    void resize(std::size_t i, std::size_t k, uint32_t length) {
-        strings[i * slots + k] = std::make_unique<TestString>(length, 'X');
-        PutHandle(array.element(i) + 8 * k, text(i, k));
-    }
-    bool intact() {
-        for (const auto& s : strings) {
-            if (!s->fenceIntact()) {
-                return false;
-            }
-        }
-        return array.fenceIntact();
-    }
-};
-
-vsim::Reply ListReply(uint32_t status, uint32_t count, const std::vector<const void*>& entries) {
-    vsim::Reply reply;
-    reply.status = status;
-    reply.SetList(count, entries);
-    return reply;
-}
 
 GenTLInterfaceInfo SampleInterface(int n) {
     GenTLInterfaceInfo r;
@@ -167,7 +120,7 @@ TEST(GenTLLists, CountCapacityAndNullSlotEdges) {
             auto reply = std::make_unique<vsim::Reply>(ListReply(c.status, c.found, entries));
             reply->fillList = c.fill;
             vsim::Push(*reply);
-            HostList host(c.capacity, e.stride, e.textSlots);
+            HostList host(c.capacity, e.stride, 0, e.textSlots, 64);
             const auto before = host.array.snapshot();
             int32_t count = -1;
 
@@ -192,7 +145,7 @@ TEST(EnumInterfaces, ListIsEmptyAndPathUnchangedWhenTheLibraryGetsThem) {
     static const char path[] = "C:/producers/sim.cti";
     for (const char* p : {path, static_cast<const char*>(nullptr)}) {
         vsim::ScriptScope script;
-        HostList host(1, 64, 3);
+        HostList host(1, 64, 0, 3, 64);
         int32_t count = -1;
         EXPECT_EQ(BRQ_EnumInterfacesByGenTL(&count, host.array.handle(), p), 0u);
         EXPECT_EQ(count, 0);
@@ -215,11 +168,11 @@ TEST(EnumInterfaces, ElementsByteForByte) {
     auto reply = std::make_unique<vsim::Reply>(ListReply(0x80000301u, 3, {&records[0], &full, &records[2]}));
     vsim::Push(*reply);
 
-    HostList host(2, 64, 3);
+    HostList host(2, 64, 0, 3, 64);
     const std::string id0 = records[0].chInterfaceID;
-    host.resize(0, 0, static_cast<uint32_t>(id0.size()));  // equal length
-    host.resize(0, 1, 9);                                  // longer than "GEV"
-    host.resize(0, 2, 5);                                  // shorter than the name
+    host.replace(0, 0, static_cast<uint32_t>(id0.size()));  // equal length
+    host.replace(0, 1, 9);                                  // longer than "GEV"
+    host.replace(0, 2, 5);                                  // shorter than the name
     const auto before = host.array.snapshot();
     int32_t count = -1;
     EXPECT_EQ(BRQ_EnumInterfacesByGenTL(&count, host.array.handle(), "p.cti"), 0x80000301u);
@@ -284,7 +237,7 @@ TEST(EnumDevicesByGenTL, InterfaceRecordByteForByte) {
         vsim::ScriptScope script;
         InterfaceCluster in(c.id, c.type, c.name);
         const Bytes clusterBefore(&in.cluster, sizeof in.cluster);
-        HostList host(1, 112, 9);
+        HostList host(1, 112, 0, 9, 64);
         int32_t count = -1;
         EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in.cluster, &count, host.array.handle()), 0u);
         ASSERT_EQ(vsim::CallCount(), 1u);
@@ -313,7 +266,7 @@ TEST(EnumDevicesByGenTL, ElementsByteForByte) {
     auto reply = std::make_unique<vsim::Reply>(ListReply(0, 2, {&records[0], &records[1]}));
     vsim::Push(*reply);
     InterfaceCluster in("if-0", "GEV", "interface");
-    HostList host(3, 112, 9);
+    HostList host(3, 112, 0, 9, 64);
     const auto before = host.array.snapshot();
     int32_t count = -1;
     EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in.cluster, &count, host.array.handle()), 0u);
@@ -400,7 +353,7 @@ TEST(CreateHandleByGenTL, EnumeratedClusterGivesBackTheListedRecord) {
     auto reply = std::make_unique<vsim::Reply>(ListReply(0, 1, {&listed}));
     vsim::Push(*reply);
     InterfaceCluster in("if-0", "GEV", "interface");
-    HostList host(1, 112, 9);
+    HostList host(1, 112, 0, 9, 64);
     int32_t count = -1;
     ASSERT_EQ(BRQ_EnumDevicesByGenTL(&in.cluster, &count, host.array.handle()), 0u);
     ASSERT_EQ(count, 1);
@@ -413,306 +366,6 @@ TEST(CreateHandleByGenTL, EnumeratedClusterGivesBackTheListedRecord) {
     const Bytes got(vsim::CallAt(1).record, vsim::CallAt(1).recordSize);
     const Bytes want(&expected, sizeof expected);
     EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-}
-
-// ------------------------------------------------------------ action command
-
-// The host's command cluster inside a block whose bytes from 84 on are the
-// host's own: nothing there may be read into the record or written back.
-struct CommandBlock {
-    alignas(8) uint8_t bytes[96];
-    HostActionCmdCluster& cluster() { return *reinterpret_cast<HostActionCmdCluster*>(bytes); }
-
-    CommandBlock() {
-        std::memset(bytes, 0x5A, sizeof bytes);
-        HostActionCmdCluster& c = cluster();
-        c.nCmdParam1 = 0x11111111u;
-        c.nCmdParam2 = 0x22222222u;
-        c.nCmdParam3 = 0x33333333u;
-        c.nCmdParam4 = 0x44444444u;
-        c.nCmdParam5 = 0x5555666677778888ull;
-        c.nCmdParam6 = 0x99999999u;
-        for (uint32_t w = 0; w < 14; ++w) {
-            c.nReserved[w] = 0xAB000000u + w;
-        }
-    }
-};
-
-TEST(ActionCommand, RecordByteForByte) {
-    int data = 0;
-    for (void* pCmdData : {static_cast<void*>(&data), static_cast<void*>(nullptr)}) {
-        SCOPED_TRACE(pCmdData != nullptr ? "pCmdData" : "null pCmdData");
-        vsim::ScriptScope script;
-        CommandBlock cmd;
-        TestArray results(2, 32);
-        int32_t count = -1;
-        EXPECT_EQ(BRQ_GIGE_IssueActionCommand(pCmdData, &cmd.cluster(), &count, results.handle()), 0u);
-        EXPECT_EQ(count, 0);
-        ASSERT_EQ(vsim::CallCount(), 1u);
-        const vsim::Call& call = vsim::CallAt(0);
-        EXPECT_STREQ(call.function, "VTR_GIGE_IssueActionCommand");
-
-        const uint64_t p5 = 0x5555666677778888ull;
-        const uintptr_t p = reinterpret_cast<uintptr_t>(pCmdData);
-        Bytes want(104);
-        want.u32(0, 0x11111111u).u32(4, 0x22222222u).u32(8, 0x33333333u).u32(12, 0x44444444u);
-        want.raw(16, &p5, 8).raw(24, &p, 8).u32(32, 0x99999999u);
-        for (uint32_t w = 0; w < 14; ++w) {
-            want.u32(44 + 4 * w, 0xAB000000u + w);
-        }
-        const Bytes got(call.record, call.recordSize);
-        EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-    }
-}
-
-// The record's reserved words come back into the cluster after the call,
-// failed or not, and nothing else of the record does.
-TEST(ActionCommand, ReservedWordsComeBackFromTheRecord) {
-    struct Case {
-        const char* what;
-        uint32_t status;
-        bool libraryWrites;
-    };
-    const Case cases[] = {
-        {"library leaves them", 0, false},
-        {"library changes them", 0, true},
-        {"library changes them and fails", 0x80000010u, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        vsim::ScriptScope script;
-        vsim::Reply reply;
-        reply.status = c.status;
-        if (c.libraryWrites) {
-            // Everything from record byte 32 on: nCmdParam6, the zero words,
-            // the reserved words and the gap.
-            for (uint32_t i = 0; i < 72; ++i) {
-                reply.patch[i] = static_cast<uint8_t>(0xC0 + i);
-            }
-            reply.patchOffset = 32;
-            reply.patchLength = 72;
-        }
-        vsim::Push(reply);
-        CommandBlock cmd;
-        const Bytes before(cmd.bytes, sizeof cmd.bytes);
-        TestArray results(1, 32);
-        int32_t count = -1;
-        EXPECT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, results.handle()), c.status);
-
-        Bytes want = before;
-        if (c.libraryWrites) {
-            want.raw(28, reply.patch + 12, 56);  // record bytes 44..99
-        }
-        const Bytes got(cmd.bytes, sizeof cmd.bytes);
-        EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-    }
-}
-
-std::vector<ActionCmdResult> Answers(std::size_t n) {
-    std::vector<ActionCmdResult> answers(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        ActionCmdResult& r = answers[i];
-        std::memset(&r, 0, sizeof r);
-        SetText(r.strDeviceAddress, "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
-        r.nStatus = static_cast<int32_t>(0x80000000u + i);
-        for (uint32_t w = 0; w < 4; ++w) {
-            r.nReserved[w] = static_cast<uint32_t>(0x5E000000u + 16 * i + w);
-        }
-    }
-    return answers;
-}
-
-vsim::Reply ResultReply(uint32_t status, uint32_t count, const ActionCmdResult* results) {
-    vsim::Reply reply;
-    reply.status = status;
-    reply.fillResults = true;
-    reply.resultCount = count;
-    reply.results = results;
-    return reply;
-}
-
-// Each result element: the status at 8, the reserved words at 12..27, the gap
-// at 28 and the handle left alone; the address into host strings of equal,
-// longer and shorter length.
-TEST(ActionCommand, ResultElementsByteForByte) {
-    vsim::ScriptScope script;
-    std::vector<ActionCmdResult> answers = Answers(4);
-    SetText(answers[0].strDeviceAddress, "192.168.100.101");  // 15 characters
-    SetText(answers[1].strDeviceAddress, "10.0.0.11");        // 9
-    SetText(answers[2].strDeviceAddress, "172.16.0.12");      // 11
-    SetText(answers[3].strDeviceAddress, Chars(16, 'a'));     // a full field
-    vsim::Push(ResultReply(0x80000302u, 4, answers.data()));
-    HostList host(4, 32, 1, 15);
-    host.resize(2, 0, 8);
-    host.resize(3, 0, 16);
-    const auto before = host.array.snapshot();
-    CommandBlock cmd;
-    int32_t count = -1;
-
-    EXPECT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, host.array.handle()), 0x80000302u);
-    EXPECT_EQ(count, 4);
-    for (std::size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE("element " + std::to_string(i));
-        Bytes want(before.data() + 8 + 32 * i, 32);
-        want.u32(8, static_cast<uint32_t>(answers[i].nStatus)).raw(12, answers[i].nReserved, 16);
-        const Bytes got(host.array.element(i), 32);
-        EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-    }
-    EXPECT_EQ(host.text(0, 0).allocatedBytes(), "192.168.100.101") << "equal length: no terminator";
-    EXPECT_EQ(host.text(1, 0).length(), 9u);
-    EXPECT_EQ(host.text(1, 0).allocatedBytes(), std::string("10.0.0.11") + std::string(6, '\0'));
-    EXPECT_EQ(host.text(2, 0).allocatedBytes(), "XXXXXXXX") << "too short: untouched";
-    EXPECT_EQ(host.text(2, 0).length(), 8u);
-    EXPECT_EQ(host.text(3, 0).text(), Chars(16, 'a'));
-    EXPECT_TRUE(host.intact());
-}
-
-TEST(ActionCommand, CountAndCapacityEdges) {
-    const std::vector<ActionCmdResult> answers = Answers(300);
-    struct Case {
-        const char* what;
-        uint32_t status;
-        uint32_t found;
-        bool fill;
-        bool noResults;  // the library reports a count but no results
-        uint64_t capacity;
-        std::size_t written;
-    };
-    const Case cases[] = {
-        {"300 answers, no 256 bound", 0, 300, true, false, 300, 300},
-        {"capacity 0", 0, 300, true, false, 0, 0},
-        {"capacity below the count", 0, 3, true, false, 2, 2},
-        {"capacity above the count", 0, 2, true, false, 10, 2},
-        {"count without results", 0, 5, true, true, 4, 0},
-        {"failure, list untouched", 0x80000003u, 0, false, false, 4, 0},
-        {"failure, list filled", 0x80000003u, 3, true, false, 4, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        vsim::ScriptScope script;
-        vsim::Reply reply = ResultReply(c.status, c.found, c.noResults ? nullptr : answers.data());
-        reply.fillResults = c.fill;
-        vsim::Push(reply);
-        HostList host(c.capacity, 32, 1, 16);
-        const auto before = host.array.snapshot();
-        CommandBlock cmd;
-        int32_t count = -1;
-        EXPECT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, host.array.handle()), c.status);
-        EXPECT_EQ(count, static_cast<int32_t>(c.found));
-        for (std::size_t i = 0; i < c.capacity; ++i) {
-            const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + 32 * i, 32) != 0;
-            EXPECT_EQ(changed, i < c.written) << "element " << i;
-            if (i < c.written) {
-                EXPECT_EQ(host.text(i, 0).text(), answers[i].strDeviceAddress);
-            }
-        }
-        EXPECT_TRUE(host.intact());
-    }
-}
-
-// -------------------------------------------------------------- string value
-
-TEST(GetStringValue, ValueAndTailReachTheHost) {
-    struct Case {
-        const char* what;
-        uint32_t status;
-        std::size_t valueLength;  // 256: the whole field, no terminator
-        uint32_t hostLength;
-        bool transferred;
-    };
-    const Case cases[] = {
-        {"255 characters, host length 255", 0, 255, 255, true},
-        {"255 characters, host length 254", 0, 255, 254, false},
-        {"256 bytes without terminator, host length 256", 0, 256, 256, true},
-        {"256 bytes without terminator, host length 300", 0, 256, 300, true},
-        {"12 characters, host length 20", 0, 12, 20, true},
-        {"failure, value left empty", 0x80000007u, 0, 5, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        vsim::ScriptScope script;
-        vsim::Reply reply;
-        reply.status = c.status;
-        const std::string value = Chars(c.valueLength, 'A');
-        std::memcpy(reply.patch, value.data(), value.size());
-        for (uint32_t i = 256; i < 272; ++i) {
-            reply.patch[i] = static_cast<uint8_t>(i - 256 + 0x70);  // the record's tail
-        }
-        reply.patchLength = 272;
-        vsim::Push(reply);
-
-        TestString host(c.hostLength, 'X');
-        HostStringValueCluster cluster;
-        std::memset(&cluster, 0xA5, sizeof cluster);
-        cluster.chValue = host.handle();
-        const uint32_t status =
-            BRQ_GetStringValue(reinterpret_cast<void*>(uintptr_t{0x1234}), "DeviceUserID", &cluster);
-        EXPECT_EQ(status, c.status);
-
-        ASSERT_EQ(vsim::CallCount(), 1u);
-        const vsim::Call& call = vsim::CallAt(0);
-        EXPECT_STREQ(call.function, "VTR_GetStringValue");
-        EXPECT_EQ(Bytes(call.record, call.recordSize), Bytes(272)) << "an empty record goes to the library";
-        EXPECT_EQ(call.args[0], 0x1234u);
-
-        if (c.transferred) {
-            EXPECT_EQ(host.length(), value.size());
-            EXPECT_EQ(host.allocatedBytes(), value + std::string(c.hostLength - value.size(), '\0'));
-        } else {
-            EXPECT_EQ(host.length(), c.hostLength);
-            EXPECT_EQ(host.allocatedBytes(), std::string(c.hostLength, 'X'));
-        }
-        EXPECT_TRUE(host.fenceIntact());
-        Bytes want(24);
-        const HostString h = host.handle();
-        want.raw(0, &h, 8).raw(8, reply.patch + 264, 8);
-        EXPECT_EQ(Bytes(&cluster, sizeof cluster), want) << "bytes 8..15 from the record's last 8, 16..23 zero";
-    }
-}
-
-TEST(GetStringValue, PassThroughValuesAndNullStringHandle) {
-    vsim::ScriptScope script;
-    vsim::Reply reply;
-    reply.patch[0] = 'v';
-    reply.patch[270] = 0x42;
-    reply.patchLength = 272;
-    vsim::Push(reply);
-    HostStringValueCluster cluster;
-    std::memset(&cluster, 0xA5, sizeof cluster);
-    cluster.chValue = nullptr;
-    EXPECT_EQ(BRQ_GetStringValue(nullptr, nullptr, &cluster), 0u);
-    ASSERT_EQ(vsim::CallCount(), 1u);
-    EXPECT_EQ(vsim::CallAt(0).args[0], 0u);
-    EXPECT_EQ(vsim::CallAt(0).args[1], 0u);
-    EXPECT_EQ(cluster.chValue, nullptr);
-    Bytes want(24);
-    want.u8(14, 0x42);
-    EXPECT_EQ(Bytes(&cluster, sizeof cluster), want);
-}
-
-// ----------------------------------------------------------- match info
-
-TEST(GetAllMatchInfo, QueryByteForByte) {
-    uint8_t info[32] = {};
-    for (void* pMatchInfo : {static_cast<void*>(info), static_cast<void*>(nullptr)}) {
-        SCOPED_TRACE(pMatchInfo != nullptr ? "pMatchInfo" : "null pMatchInfo");
-        vsim::ScriptScope script;
-        vsim::Reply reply;
-        reply.status = 0x80000055u;
-        vsim::Push(reply);
-        const HostMatchInfoCluster cluster = {0xA1B2C3D4u, 0x0F1E2D3Cu};
-        void* const device = reinterpret_cast<void*>(uintptr_t{0x9876});
-        EXPECT_EQ(BRQ_GetAllMatchInfo(device, pMatchInfo, &cluster), 0x80000055u);
-        ASSERT_EQ(vsim::CallCount(), 1u);
-        const vsim::Call& call = vsim::CallAt(0);
-        EXPECT_STREQ(call.function, "VTR_GetAllMatchInfo");
-        EXPECT_EQ(call.args[0], 0x9876u);
-        const uintptr_t p = reinterpret_cast<uintptr_t>(pMatchInfo);
-        Bytes want(24);
-        want.u32(0, 0xA1B2C3D4u).raw(8, &p, 8).u32(16, 0x0F1E2D3Cu);
-        const Bytes got(call.record, call.recordSize);
-        EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-    }
 }
 
 // ------------------------------------------------------------ null pointers
@@ -796,14 +449,14 @@ TEST(GenTLExports, EmptyArraysAreCalledAndCounted) {
 // -------------------------------------------------------------- simulation
 
 TEST(Simulation, ProducerToHandleAndDeviceQueries) {
-    HostList interfaces(4, 64, 3);
+    HostList interfaces(4, 64, 0, 3, 64);
     int32_t count = -1;
     ASSERT_EQ(BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), "sim.cti"), 0u);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(interfaces.text(0, 0).text(), "sim-if-0:eth0");
     EXPECT_EQ(interfaces.text(1, 1).text(), "U3V");
 
-    HostList devices(4, 112, 9);
+    HostList devices(4, 112, 0, 9, 64);
     ASSERT_EQ(
         BRQ_EnumDevicesByGenTL(&interfaces.array.as<HostGenTLInterfaceCluster>(0), &count, devices.array.handle()), 0u);
     ASSERT_EQ(count, 2);
@@ -819,7 +472,7 @@ TEST(Simulation, ProducerToHandleAndDeviceQueries) {
     std::vector<std::unique_ptr<TestString>> strings;
     for (std::size_t at = 56; at <= 96; at += 8) {
         strings.push_back(std::make_unique<TestString>(64, 'X'));
-        PutHandle(cameras.element(0) + at, *strings.back());
+        PutHandle(cameras.element(0) + at, strings.back()->handle());
     }
     ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, cameras.handle()), 0u);
     void* camera = nullptr;
@@ -830,7 +483,7 @@ TEST(Simulation, ProducerToHandleAndDeviceQueries) {
     EXPECT_EQ(BRQ_GetStringValue(camera, "DeviceSerialNumber", &value), 0u);
     EXPECT_EQ(serial.text(), "CVG12A0001");
 
-    HostList answers(4, 32, 1, 16);
+    HostList answers(4, 32, 0, 1, 16);
     CommandBlock cmd;
     ASSERT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, answers.array.handle()), 0u);
     ASSERT_EQ(count, 3);
