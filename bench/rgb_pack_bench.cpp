@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,6 +26,7 @@
 
 #include "brisquel.h"
 #include "image/rgb_pack.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -118,46 +118,6 @@ void RunMemcpy(benchmark::State& state, Frame* frame) {
     SetThroughput(state, frame->size);
 }
 
-// Keeps the median real time of every benchmark while the console reporter
-// prints as usual.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    // Plain text: the output is meant to be kept in logs and reports.
-    MedianCollector() : ConsoleReporter(OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime() * ToMicroseconds(run.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Median in microseconds, or a negative value when the run is missing.
-    double Median(const std::string& name) const {
-        const auto it = medians_.find(name);
-        return it == medians_.end() ? -1.0 : it->second;
-    }
-
-private:
-    static double ToMicroseconds(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond:
-            return 1e-3;
-        case benchmark::kMicrosecond:
-            return 1.0;
-        case benchmark::kMillisecond:
-            return 1e3;
-        case benchmark::kSecond:
-            return 1e6;
-        }
-        return 1.0;
-    }
-
-    std::map<std::string, double> medians_;
-};
-
 std::string Name(const char* contender, const FrameSize& size) { return std::string(contender) + "/" + size.Name(); }
 
 void PrintRatio(const char* label, double numerator, double denominator) {
@@ -168,7 +128,7 @@ void PrintRatio(const char* label, double numerator, double denominator) {
     }
 }
 
-void PrintSummary(const MedianCollector& medians) {
+void PrintSummary(const brqbench::MedianCollector& medians) {
     const char* const contenders[] = {"export",       "plain",           "avx2_cached",      "avx2_streaming",
                                       "ssse3_cached", "ssse3_streaming", "libyuv_RAWToARGB", "memcpy_dst"};
     std::printf("\nMedians of %d repetitions, microseconds per frame\n", kRepetitions);
@@ -269,7 +229,7 @@ int main(int argc, char** argv) {
                                                        : brisquel::image::BestSimdLevel() == SimdLevel::kSsse3
                                                            ? "SSSE3"
                                                            : "plain");
-    MedianCollector reporter;
+    brqbench::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);
     benchmark::Shutdown();

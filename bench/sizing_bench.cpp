@@ -9,13 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "brisquel.h"
 #include "host_sim/host_memory.h"
+#include "median_reporter.h"
 
 namespace {
 
@@ -78,28 +78,6 @@ void SameArrayAgain(benchmark::State& state) {
     hostsim::ReleaseAsLabVIEW(static_cast<HostArray>(handle), BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
 }
 
-// Keeps the median real time of every benchmark while the console reporter
-// prints as usual.
-class MedianCollector : public benchmark::ConsoleReporter {
-public:
-    MedianCollector() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Median(const std::string& name) const {
-        const auto it = medians_.find(name);
-        return it == medians_.end() ? -1.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +90,7 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("same_array_again", SameArrayAgain)}) {
         b->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMicrosecond);
     }
-    MedianCollector reporter;
+    brqbench::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double reference = reporter.Median("pre_sized");
     std::printf("\nRatios of medians to the pre-sized call (256 GigE devices, BRQ_EnumDevicesNew)\n");
