@@ -39,7 +39,7 @@ template <typename Record, typename Cluster, typename Result, typename Call, typ
         if (trace.on()) [[unlikely]] {
             trace.line().ValuesOnly();
             describe(trace.line(), static_cast<const Record*>(nullptr));
-            TraceRefusal(trace, refused, "pDeviceCluster null");
+            TraceRefusal(trace, refused, "pDeviceCluster");
         }
         return refused;
     }

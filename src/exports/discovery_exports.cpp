@@ -35,8 +35,8 @@ template <typename Cluster, typename Call, typename Describe>
                                                  Call&& call, Describe&& describe) {
     HostGuard guard(exportName, "hDeviceList");
     return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList,
-                                  ListParameters{"pnDeviceNum", "pnDeviceNum null", "hDeviceList", sizeof(Cluster)},
-                                  ListIntoArray<Cluster>, call, describe);
+                                  ListParameters{"pnDeviceNum", "hDeviceList", sizeof(Cluster)}, ListIntoArray<Cluster>,
+                                  call, describe);
 }
 
 template <typename Cluster>

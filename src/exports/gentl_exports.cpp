@@ -48,8 +48,7 @@ BRQ_API uint32_t BRQ_EnumInterfacesByGenTL(int32_t* pnInterfaceNum, HostArray hI
     HostGuard guard(__func__, "hInterfaceList");
     return EnumerateIntoHostArray(
         guard, pnInterfaceNum, hInterfaceList,
-        ListParameters{"pnInterfaceNum", "pnInterfaceNum null", "hInterfaceList", sizeof(HostGenTLInterfaceCluster)},
-        InterfaceListToHostArray,
+        ListParameters{"pnInterfaceNum", "hInterfaceList", sizeof(HostGenTLInterfaceCluster)}, InterfaceListToHostArray,
         [&](vantoro::GenTLInterfaceInfoList* list) { return VTR_EnumInterfacesByGenTL(list, strGenTLPath); },
         [&](TraceLine& t) { t.Path("strGenTLPath", strGenTLPath); });
 }
@@ -59,9 +58,9 @@ BRQ_API uint32_t BRQ_EnumDevicesByGenTL(const HostGenTLInterfaceCluster* pInterf
     HostGuard guard(__func__, "pInterfaceCluster");
     vantoro::GenTLInterfaceInfo record{};  // built from the cluster before the call
     return EnumerateIntoHostArray(
-        guard, RequiredCluster{pInterfaceCluster, "pInterfaceCluster", "pInterfaceCluster null"}, pnDeviceNum,
-        hDeviceList, ListParameters{"pnDeviceNum", "pnDeviceNum null", "hDeviceList", sizeof(HostGenTLDeviceCluster)},
-        GenTLDeviceListToHostArray, [&] { record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard); },
+        guard, RequiredCluster{pInterfaceCluster, "pInterfaceCluster"}, pnDeviceNum, hDeviceList,
+        ListParameters{"pnDeviceNum", "hDeviceList", sizeof(HostGenTLDeviceCluster)}, GenTLDeviceListToHostArray,
+        [&] { record = HostClusterToInterfaceInfo(*pInterfaceCluster, guard); },
         [&](vantoro::GenTLDeviceInfoList* list) { return VTR_EnumDevicesByGenTL(&record, list); }, NoStep{},
         [&](TraceLine& t) {
             if (t.valuesOnly()) {
@@ -96,9 +95,9 @@ BRQ_API uint32_t BRQ_GIGE_IssueActionCommand(void* pCmdData, HostActionCmdCluste
     HostGuard guard(__func__, "hResultList");
     vantoro::ActionCmdInfo record{};  // built from the cluster before the call
     return EnumerateIntoHostArray(
-        guard, RequiredCluster{pActionCmd, "pActionCmd", "pActionCmd null"}, pnResultNum, hResultList,
-        ListParameters{"pnResultNum", "pnResultNum null", "hResultList", sizeof(HostActionCmdResultCluster)},
-        ActionResultListToHostArray, [&] { record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData); },
+        guard, RequiredCluster{pActionCmd, "pActionCmd"}, pnResultNum, hResultList,
+        ListParameters{"pnResultNum", "hResultList", sizeof(HostActionCmdResultCluster)}, ActionResultListToHostArray,
+        [&] { record = HostClusterToActionCmdInfo(*pActionCmd, pCmdData); },
         [&](vantoro::ActionCmdResultList* list) { return VTR_GIGE_IssueActionCommand(&record, list); },
         [&] { ActionCmdReservedToHostCluster(record, *pActionCmd); },
         [&](TraceLine& t) {

@@ -28,15 +28,13 @@ struct NoStep {
 struct RequiredCluster {
     const void* pointer;
     const char* name;
-    const char* refusal;  // "pInterfaceCluster null"
 };
-inline constexpr RequiredCluster kNoCluster{nullptr, nullptr, nullptr};
+inline constexpr RequiredCluster kNoCluster{nullptr, nullptr};
 
 // What a list export hands the frame about its list.
 struct ListParameters {
-    const char* count;    // "pnDeviceNum"
-    const char* refusal;  // "pnDeviceNum null"
-    const char* list;     // "hDeviceList"
+    const char* count;  // "pnDeviceNum"
+    const char* list;   // "hDeviceList"
     std::size_t elementSize;
 };
 
@@ -64,14 +62,14 @@ template <typename List, typename Before, typename Call, typename After, typenam
     if (trace.on()) [[unlikely]] {
         trace.Enter(values);
     }
-    const char* refusal = cluster.name != nullptr && cluster.pointer == nullptr ? cluster.refusal
-                          : pnCount == nullptr                                  ? p.refusal
+    const char* refused = cluster.name != nullptr && cluster.pointer == nullptr ? cluster.name
+                          : pnCount == nullptr                                  ? p.count
                                                                                 : nullptr;
-    if (refusal != nullptr) {
+    if (refused != nullptr) {
         if (trace.on()) [[unlikely]] {
             trace.line().ValuesOnly();
             values(trace.line());
-            trace.Refused(refusal, nullptr);
+            trace.Refused(refused, "null");
         }
         return ERR_INVALID_PARAMETER;
     }

@@ -80,11 +80,14 @@ inline void TraceArray(TraceLine& line, const char* name, HostArray hArray, std:
 inline void TraceResult(CallTrace& trace, uint32_t status) { trace.Status(status); }
 inline void TraceResult(CallTrace& trace, uint8_t value) { trace.Byte(value); }
 
-// A refusal of Brisquel's own: the status, or an access test's 0, and why.
-inline void TraceRefusal(CallTrace& trace, uint32_t /*status*/, const char* why) { trace.Refused(why, nullptr); }
-inline void TraceRefusal(CallTrace& trace, uint8_t value, const char* why) {
+// A refusal of Brisquel's own for a null `parameter`: the status, or an
+// access test's 0, and why.
+inline void TraceRefusal(CallTrace& trace, uint32_t /*status*/, const char* parameter) {
+    trace.Refused(parameter, "null");
+}
+inline void TraceRefusal(CallTrace& trace, uint8_t value, const char* parameter) {
     trace.Byte(value);
-    trace.Output("refused: ").Text(why);
+    trace.Why(parameter, "null");
 }
 
 // What the host's strings made of the call's texts, what the memory

@@ -447,22 +447,29 @@ uint64_t EntriesReached(const Entries& entries, uint64_t listed) noexcept {
     return n;
 }
 
-// How many elements of `elementSize` bytes a fixed array takes: dimSize,
-// when the block (measured) holds that many.
-inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char* cluster, HostGuard& guard) noexcept {
+// Whether an array's block (measured) takes elements of `elementSize`
+// bytes: it has room for its count, and for dimSize elements when dimSize
+// is above 0 (else the array is of another type definition). `dimSize`
+// receives the count as read; the guard reports a block that does not.
+inline bool TakesElements(const Measured& b, std::size_t elementSize, const char* cluster, HostGuard& guard,
+                          int32_t& dimSize) noexcept {
     if (b.size < kCountBytes) [[unlikely]] {
         guard.ArrayUnread(b.size);
-        return 0;
+        return false;
     }
-    const int32_t dimSize = DimSizeOf(b.data);
-    if (dimSize <= 0) {
-        return 0;
-    }
-    if (b.size < kElementsAt + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize)) [[unlikely]] {
+    dimSize = DimSizeOf(b.data);
+    if (dimSize > 0 && b.size < kElementsAt + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize))
+        [[unlikely]] {
         guard.WrongElements(dimSize, elementSize, cluster, b.size);
-        return 0;
+        return false;
     }
-    return static_cast<uint64_t>(dimSize);
+    return true;
+}
+
+// How many elements a fixed array takes: dimSize, when its block holds them.
+inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char* cluster, HostGuard& guard) noexcept {
+    int32_t dimSize = 0;
+    return TakesElements(b, elementSize, cluster, guard, dimSize) && dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
 }
 
 // The array of a host that resizes, made to hold exactly `n` elements (or
@@ -474,13 +481,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
     int32_t dimSize = 0;
     uint64_t holds = 0;
     if (b.reach == Reach::Block) {
-        if (b.size < kCountBytes) {
-            guard.ArrayUnread(b.size);
-            return 0;
-        }
-        dimSize = DimSizeOf(b.data);
-        if (dimSize > 0 && b.size < kElementsAt + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize)) {
-            guard.WrongElements(dimSize, elementSize, cluster, b.size);
+        if (!TakesElements(b, elementSize, cluster, guard, dimSize)) {
             return 0;
         }
         old = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;

@@ -606,6 +606,10 @@ void CallTrace::Entered() noexcept {
 
 void CallTrace::Refused(const char* what, const char* reason) noexcept {
     Status(ERR_INVALID_PARAMETER);
+    Why(what, reason);
+}
+
+void CallTrace::Why(const char* what, const char* reason) noexcept {
     Output("refused: ").Text(what);
     if (reason != nullptr) {
         line_.Text(" ").Text(reason);

@@ -206,6 +206,8 @@ public:
     // and why ("refused: pDeviceCluster null"), so that it cannot be taken
     // for the camera library's own. `reason` may be null.
     void Refused(const char* what, const char* reason) noexcept;
+    // Why, after a result that is not a status (an access test's 0).
+    void Why(const char* what, const char* reason) noexcept;
 
     // The result: a status as 0x and eight digits with whether it is a
     // success, an access test's byte as its value; then "; " before the
