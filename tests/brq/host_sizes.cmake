@@ -113,11 +113,7 @@ set(cases
     "1|^FAILED: [^\n]*BRQ_EnumDevicesNew\\(mask 0x1\\): 0 of 3 devices written \\(2 calls\\). |--capacity,0,demo,--out,demo"
     "1|^FAILED: 1 call\\(s\\) or check\\(s\\) failed. not whole either: BRQ_EnumDevicesNew\\(mask 0x1\\): 1 of 3 devices written$|--capacity,1,get,NoSuchValue")
 foreach(case IN LISTS cases)
-    string(REPLACE "|" ";" parts "${case}")
-    list(GET parts 0 want_rc)
-    list(GET parts 1 pattern)
-    list(GET parts 2 args)
-    string(REPLACE "," ";" args "${args}")
+    brq_case("${case}" want_rc pattern args)
     brq_run(r ${args})
     brq_expect("exit status of brq ${args} (stderr: ${r_ERR})" "${r_RC}" "${want_rc}")
     string(REGEX MATCH "[^\n]*\n$" closing "${r_OUT}")

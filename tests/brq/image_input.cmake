@@ -55,9 +55,7 @@ set(cases
     "missing.ppm|missing.ppm: cannot open it: .+"
     "folder.ppm|folder.ppm: cannot .+")
 foreach(case IN LISTS cases)
-    string(REPLACE "|" ";" parts "${case}")
-    list(GET parts 0 input)
-    list(GET parts 1 pattern)
+    brq_case("${case}" input pattern)
     string(TIMESTAMP t0 "%s%f" UTC)
     brq_run(r rgb ${input} out.png)
     string(TIMESTAMP t1 "%s%f" UTC)

@@ -38,3 +38,18 @@ function(brq_json var json)
     endif()
     set(${var} "${value}" PARENT_SCOPE)
 endfunction()
+
+# brq_case(<row> <var>...): a table row "a|b|c" into the named variables,
+# in order; the one named `args` also has its commas made a list.
+function(brq_case row)
+    string(REPLACE "|" ";" parts "${row}")
+    set(i 0)
+    foreach(var IN LISTS ARGN)
+        list(GET parts ${i} value)
+        if(var STREQUAL "args")
+            string(REPLACE "," ";" value "${value}")
+        endif()
+        set(${var} "${value}" PARENT_SCOPE)
+        math(EXPR i "${i} + 1")
+    endforeach()
+endfunction()
