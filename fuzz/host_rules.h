@@ -151,8 +151,8 @@ inline bool AsksManager(const Outbound& out) { return out.act == Act::Grow || ou
 // zero-filled first), and whether the guard changed it. An empty string is
 // an empty text; so is a value not vouched for (reported). With a memory
 // manager, a block with no room for the length (or a negative answer) is an
-// empty text (reported). A length of the field's size or more leaves the
-// field empty, never reported; a length the block does not hold, with a
+// empty text (reported). A length of the field's size fills it whole, with
+// no zero byte; a longer one leaves the field empty, never reported; a length the block does not hold, with a
 // memory manager, leaves it empty too (reported). A zero byte ends the text
 // early. Nothing grows inbound.
 inline bool ExpectInbound(Host host, const Slot& s, std::size_t fieldSize, char* expected) {
@@ -164,7 +164,7 @@ inline bool ExpectInbound(Host host, const Slot& s, std::size_t fieldSize, char*
         return true;
     }
     const uint32_t length = LengthField(s.block);
-    if (length >= fieldSize) {
+    if (length > fieldSize) {
         return false;
     }
     if (Measures(host) && length > static_cast<uint64_t>(s.reported) - 4) {

@@ -94,15 +94,16 @@ endif()
 # look-up of the host's memory manager; the call trace's switch
 # (GetEnvironmentVariableA), clock (QueryPerformanceCounter and -Frequency),
 # thread id (GetCurrentThreadId) and file (CreateFileA, WriteFile,
-# CloseHandle); the memory functions
+# CloseHandle, GetLastError for the error of a file that cannot be opened,
+# and GetTempPathA for the file its lines go to then); the memory functions
 # the library calls by name that no build expands in place). Optional: the
 # memory functions the compiler may call or expand in place as it optimises
 # (a build for size copies and fills inline). Nothing else, in any build
 # type: a function the optimiser would otherwise have inlined (a string
 # compare) fails here.
 set(KERNEL32.dll_required CloseHandle CreateFileA DisableThreadLibraryCalls GetCurrentThreadId
-    GetEnvironmentVariableA GetModuleHandleA GetProcAddress OutputDebugStringA QueryPerformanceCounter
-    QueryPerformanceFrequency WriteFile)
+    GetEnvironmentVariableA GetLastError GetModuleHandleA GetProcAddress GetTempPathA OutputDebugStringA
+    QueryPerformanceCounter QueryPerformanceFrequency WriteFile)
 set(KERNEL32.dll_optional "")
 set(msvcrt.dll_required memchr memmove)
 set(msvcrt.dll_optional memcpy memset)

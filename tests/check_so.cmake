@@ -52,13 +52,14 @@ endif()
 # global scope or in LabVIEW's run-time library when it is loaded, the call
 # trace's switch (getenv), clock (clock_gettime), thread id (gettid) and
 # line written to standard error or appended to a file (open, write,
-# close), and the memory functions it calls by name that no build expands
+# close, and errno's location for the error of a file that cannot be
+# opened), and the memory functions it calls by name that no build expands
 # in place). Optional: the memory functions the compiler may call or expand
 # in place as it optimises (a build for size copies and fills inline), and
 # the weak references of the toolchain's start files. Nothing else, in any
 # build type: a function the optimiser would otherwise have inlined (a
 # string compare) fails here.
-set(required clock_gettime close dlclose dlopen dlsym getenv gettid memchr memmove open write)
+set(required __errno_location clock_gettime close dlclose dlopen dlsym getenv gettid memchr memmove open write)
 set(optional
     memcpy memset __cxa_finalize __gmon_start__ _ITM_deregisterTMCloneTable _ITM_registerTMCloneTable)
 string(REGEX MATCHALL "[^\n]*(GLOBAL|WEAK) +DEFAULT +UND [^\n]+" rows "${syms}")

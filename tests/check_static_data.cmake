@@ -5,7 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 # streaming threshold, chosen kernel; relaxed atomics), the host memory
 # guard's look-up of the host's memory manager, and the call trace's switch
 # and its file's path, read from the environment (the path written by the
-# one thread that claims it, before the switch says so). A function-local
+# one thread that claims it, before the switch says so), and whether the
+# notice of a trace file that cannot be written was given (set once). The
+# trace's call counter is the one allowance that changes on every traced
+# call: a relaxed atomic that numbers the lines. A function-local
 # static with a run-time initialiser fails here by its guard variable, as the objects are
 # built without thread-safe guards. And the shared library (LIBRARY, when
 # given) imports no allocation or thread function, so it can neither
@@ -19,7 +22,8 @@ set(allowed
     "brisquel::gTraceTarget"
     "brisquel::gTraceCalls"
     "brisquel::\\(anonymous namespace\\)::gTracePath"
-    "brisquel::\\(anonymous namespace\\)::gTracePathClaimed")
+    "brisquel::\\(anonymous namespace\\)::gTracePathClaimed"
+    "brisquel::\\(anonymous namespace\\)::gTraceFileRefused")
 
 file(GLOB_RECURSE objects "${DIR}/*.o" "${DIR}/*.obj")
 if(NOT objects)

@@ -202,15 +202,19 @@ struct TextCase {
 TEST(ClusterToRecord, TextsAreCarriedWholeOrNotAtAll) {
     const TextCase cases[] = {
         {"GigE serial of 15", 1, 4, std::string(15, 's'), std::string(15, 's')},
-        {"GigE serial of 16", 1, 4, std::string(16, 's'), ""},
+        {"GigE serial of 16: whole, as the library holds a full field", 1, 4, std::string(16, 's'), std::string(16, 's')},
+        {"GigE serial of 17", 1, 4, std::string(17, 's'), ""},
         {"GigE specific info of 47", 1, 3, std::string(47, 'i'), std::string(47, 'i')},
-        {"GigE specific info of 48", 1, 3, std::string(48, 'i'), ""},
+        {"GigE specific info of 48", 1, 3, std::string(48, 'i'), std::string(48, 'i')},
+        {"GigE specific info of 49", 1, 3, std::string(49, 'i'), ""},
         {"GigE model of 31", 1, 1, std::string(31, 'm'), std::string(31, 'm')},
-        {"GigE model of 32", 1, 1, std::string(32, 'm'), ""},
+        {"GigE model of 32", 1, 1, std::string(32, 'm'), std::string(32, 'm')},
+        {"GigE model of 33", 1, 1, std::string(33, 'm'), ""},
         {"GigE model with zero byte", 1, 1, std::string("CV\0-G12", 7), "CV"},
         {"GigE empty user name", 1, 5, "", ""},
         {"type-4 text of 63", 4, 7, std::string(63, 't'), std::string(63, 't')},
-        {"type-4 text of 64", 4, 7, std::string(64, 't'), ""},
+        {"type-4 text of 64", 4, 7, std::string(64, 't'), std::string(64, 't')},
+        {"type-4 text of 65", 4, 7, std::string(65, 't'), ""},
         {"type-4 text with zero byte", 4, 0, std::string("ab\0cd", 5), "ab"},
     };
     for (Layout layout : {Layout::Classic, Layout::New}) {

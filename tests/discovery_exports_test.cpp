@@ -15,6 +15,12 @@
 #include "support/host_lists.h"
 #include "vantoro_sim/control.h"
 
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
+
 namespace {
 
 using brqtest::Bytes;
@@ -47,6 +53,16 @@ const Enumeration kEnumerations[] = {
      [](uint32_t m, int32_t* n, HostArray a, void* p, uint32_t q) { return BRQ_EnumDevicesEx2(m, n, a, p, q); }, 2},
 };
 
+// Whether this process plays a host with a memory manager (the tables'
+// second run): the library found DSGetHandleSize.
+bool ProcessOffersMemoryManager() {
+#if defined(_WIN32)
+    return GetProcAddress(GetModuleHandleA(nullptr), "DSGetHandleSize") != nullptr;
+#else
+    return dlsym(RTLD_DEFAULT, "DSGetHandleSize") != nullptr;
+#endif
+}
+
 // A host array whose elements carry 64-byte strings in every text slot of
 // both shapes (48 to 112), so any device can land in any element.
 struct DeviceArray : HostList {
@@ -69,7 +85,16 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
             vsim::Push(*reply);
             DeviceArray host(2);
             int32_t count = -1;
+            const std::vector<uint8_t> before = host.array.snapshot();
             const uint32_t status = e.call(0x0000000Du, &count, host.array.handle(), marker, 0x77u);
+            if (e.newLayout && ProcessOffersMemoryManager()) {
+                // No New array holds both shapes: refused on LabVIEW's host.
+                EXPECT_EQ(status, ERR_INVALID_PARAMETER);
+                EXPECT_EQ(count, -1);
+                EXPECT_EQ(vsim::CallCount(), 0u);
+                EXPECT_EQ(host.array.snapshot(), before);
+                continue;
+            }
 
             EXPECT_EQ(status, 0x80000301u) << "the library's status, unchanged";
             EXPECT_EQ(count, 3) << "every device found, also beyond the capacity";
@@ -472,9 +497,14 @@ TEST(GetDeviceInfo, TransportChangeLeavesTheClusterAlone) {
 TEST(Simulation, EnumerateOpenAndQueryTheSimulatedCameras) {
     DeviceArray host(8);
     int32_t count = -1;
-    ASSERT_EQ(BRQ_EnumDevicesNew(0x1 | 0x4, &count, host.array.handle()), 0u);
-    ASSERT_EQ(count, 4);
-    EXPECT_EQ(host.array.as<HostDeviceHeader>(3).nTLayerType, 4u);
+    // With a memory manager a New array takes one transport's shape at a
+    // time; the GigE cameras are the ones the serial numbers below check.
+    const bool oneShape = ProcessOffersMemoryManager();
+    ASSERT_EQ(BRQ_EnumDevicesNew(oneShape ? 0x1 : 0x1 | 0x4, &count, host.array.handle()), 0u);
+    ASSERT_EQ(count, oneShape ? 3 : 4);
+    if (!oneShape) {
+        EXPECT_EQ(host.array.as<HostDeviceHeader>(3).nTLayerType, 4u);
+    }
     for (int i = 0; i < count; ++i) {
         auto* cluster = &host.array.as<HostDeviceClusterNew>(static_cast<std::size_t>(i));
         EXPECT_EQ(BRQ_IsDeviceAccessibleNew(cluster, 1), 1);

@@ -87,7 +87,9 @@ TEST_F(HostRules, Inbound) {
     const Case cases[] = {
         {"shorter than the field", kNone, 3, 3, "abc", "abc", ""},
         {"one short of the field", kNone, 15, 15, fifteen, fifteen, ""},
-        {"as long as the field: never cut", kNone, 16, 16, std::string(16, 'g'), "", ""},
+        {"as long as the field: whole, no zero byte", kNone, 16, 16, std::string(16, 'g'), std::string(16, 'g'), ""},
+        {"one past the field: never cut", kNone, 17, 17, std::string(17, 'g'), "", ""},
+        {"as long as the field, zero inside", kTruthful, 16, 16, std::string("abc\0", 4) + std::string(12, 'g'), "abc", ""},
         {"empty", kNone, 0, 0, "", "", ""},
         {"ends at an embedded zero", kNone, 7, 7, std::string("abc\0def", 7), "abc", ""},
         {"length of 2^31: unsigned, too long", kNone, 8, 0x80000000u, "abcdefgh", "", ""},

@@ -144,77 +144,14 @@ DeviceInfo RecordFromCluster(const HostDeviceClusterNew& cluster, HostGuard& gua
 
 namespace {
 
-// A word of an element that one shape fills with numbers where another
-// type definition of the same size keeps a string: the GigE gateway at 48
-// and, in the New layout, nNetExport and the reserved words at 104 and 112,
-// and the type-4 shape's last numbers at 112.
-struct NumberWord {
-    std::size_t offset;
-    char field[16];  // the number's name, for the report; held here, so that the tables need no relocation
-};
-
-// The words of an element that hold a handle the memory manager vouches
-// for, kept as they are while the record's numbers are written around them
-// and put back afterwards: numbers over them would lose the VI's strings
-// and leave it numbers to free as handles. Only a host that offers the
-// check can tell; elsewhere, and for null words, nothing is kept. Each kept
-// word is named by the guard.
-template <std::size_t N>
-class KeptHandles {
-public:
-    KeptHandles(void* element, const NumberWord (&words)[N], HostGuard& guard) noexcept
-        : element_(static_cast<unsigned char*>(element)) {
-        if (!guard.checksHandles()) [[likely]] {
-            return;
-        }
-        for (const NumberWord& w : words) {
-            void* value;
-            std::memcpy(&value, element_ + w.offset, sizeof value);
-            if (value != nullptr && guard.Vouches(value)) [[unlikely]] {
-                guard.NumberOverHandle(w.field);
-                kept_[count_++] = Kept{w.offset, value};
-            }
-        }
-    }
-    ~KeptHandles() {
-        for (std::size_t i = 0; i < count_; ++i) {
-            std::memcpy(element_ + kept_[i].offset, &kept_[i].value, sizeof kept_[i].value);
-        }
-    }
-    KeptHandles(const KeptHandles&) = delete;
-    KeptHandles& operator=(const KeptHandles&) = delete;
-
-private:
-    struct Kept {
-        std::size_t offset;
-        void* value;
-    };
-    unsigned char* element_;
-    std::size_t count_ = 0;
-    Kept kept_[N] = {};
-};
-
-constexpr NumberWord kClassicGigENumbers[] = {{offsetof(HostDeviceClusterGigE, nDefultGateWay), "nDefultGateWay"}};
-constexpr NumberWord kNewGigENumbers[] = {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), "nDefultGateWay"},
-                                          {offsetof(HostDeviceClusterNewGigE, nNetExport), "nNetExport"},
-                                          {offsetof(HostDeviceClusterNewGigE, nReserved[1]), "nReserved"}};
-constexpr NumberWord kNewType4Numbers[] = {{offsetof(HostDeviceClusterNewType4, nType4Dword2), "nType4Dword2"}};
-// Each is a whole word, where a string of the other reading sits.
-static_assert(offsetof(HostDeviceClusterGigE, nDefultGateWay) == offsetof(HostDeviceClusterNewType4, chType4Text[0]));
-static_assert(offsetof(HostDeviceClusterNewGigE, nNetExport) == offsetof(HostDeviceClusterNewType4, chType4Text[7]));
-static_assert(offsetof(HostDeviceClusterNewGigE, nReserved[1]) == offsetof(HostDeviceClusterType4, chType4Text[7]));
-static_assert(offsetof(HostDeviceClusterNewType4, nType4Dword2) == offsetof(HostDeviceClusterType4, chType4Text[7]));
-
-}  // namespace
-
-void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
+// Record to element, once the element is known to be of the record's type
+// definition.
+void WriteIntoElement(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
-    case vantoro::kTransportGigE: {
-        const KeptHandles kept(&element, kClassicGigENumbers, guard);
+    case vantoro::kTransportGigE:
         GigEToHost(record.stSpecialInfo.stGigEInfo, element.stGigE, guard);
         break;
-    }
     case vantoro::kTransportType4:
         Type4ToHost(record.stSpecialInfo.stType4Info, element.stType4, guard);
         break;
@@ -223,19 +160,17 @@ void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, Hos
     }
 }
 
-void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
+void WriteIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
         const GigEDeviceInfo& gige = record.stSpecialInfo.stGigEInfo;
-        const KeptHandles kept(&element, kNewGigENumbers, guard);
         GigEToHost(gige, element.stGigE, guard);
         CopyRaw(element.stGigE.nReserved, gige.nReserved);
         break;
     }
     case vantoro::kTransportType4: {
         const Type4DeviceInfo& type4 = record.stSpecialInfo.stType4Info;
-        const KeptHandles kept(&element, kNewType4Numbers, guard);
         Type4ToHost(type4, element.stType4, guard);
         CopyNumber(element.stType4.nType4Dword3, type4.nType4Dword3);
         CopyRaw(element.stType4.nReserved, type4.nReserved);
@@ -246,14 +181,90 @@ void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, 
     }
 }
 
-template <typename Cluster>
-uint32_t ListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
-    return host::FillHostArray<Cluster>(
-        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
-        [](const DeviceInfo& record, Cluster& element, HostGuard& g) { RecordIntoElement(record, element, g); });
+// The New shape a device of this transport type is written in; null for a
+// type that carries its header alone.
+const host::ElementShape* NewShapeOf(uint32_t transport) {
+    switch (transport) {
+    case vantoro::kTransportGigE:
+        return &host::kNewGigEShape;
+    case vantoro::kTransportType4:
+        return &host::kNewType4Shape;
+    default:
+        return nullptr;
+    }
 }
 
-template uint32_t ListIntoArray<HostDeviceCluster>(const vantoro::DeviceInfoList&, HostArray, HostGuard&);
-template uint32_t ListIntoArray<HostDeviceClusterNew>(const vantoro::DeviceInfoList&, HostArray, HostGuard&);
+// Whether one cluster the host hands over holds a string of another type
+// definition where the record's shape has a number to write (only where the
+// host offers the check); the guard names it, and nothing is written back.
+bool OfAnotherTypeDefinition(const void* element, const host::ElementShape* shape, HostGuard& guard) {
+    return shape != nullptr && guard.checksHandles() &&
+           host::OfAnotherTypeDefinition(static_cast<const unsigned char*>(element), 1, sizeof(HostDeviceCluster),
+                                         *shape, guard, true);
+}
+
+}  // namespace
+
+void RecordIntoElement(const DeviceInfo& record, HostDeviceCluster& element, HostGuard& guard) {
+    if (OfAnotherTypeDefinition(&element, &host::kClassicDeviceShape, guard)) {
+        return;
+    }
+    WriteIntoElement(record, element, guard);
+}
+
+void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
+    if (OfAnotherTypeDefinition(&element, NewShapeOf(record.stHeader.nTLayerType), guard)) {
+        return;
+    }
+    WriteIntoElement(record, element, guard);
+}
+
+namespace {
+
+uint32_t ClassicListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
+    return host::FillHostArray<HostDeviceCluster>(
+        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, host::kClassicDeviceShape,
+        [](const DeviceInfo& record, HostDeviceCluster& element, HostGuard& g) { WriteIntoElement(record, element, g); });
+}
+
+// A New array holds one shape, the one its enumeration's mask asks for: the
+// shape its elements are examined as and its new elements' strings made in.
+// A device of the other shape's transport would put Strings where the
+// array's type definition keeps numbers, which LabVIEW never frees, and
+// numbers where it frees Strings: on a host with a memory manager it gets
+// its header alone, as a device of any other type does.
+template <const host::ElementShape& Shape, uint32_t Transport>
+uint32_t NewListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
+    const bool oneShape = guard.hasMemoryManager();
+    return host::FillHostArray<HostDeviceClusterNew>(
+        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, Shape,
+        [oneShape](const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& g) {
+            const uint32_t type = record.stHeader.nTLayerType;
+            if (oneShape && type != Transport && NewShapeOf(type) != nullptr) [[unlikely]] {
+                CopyHeader(record.stHeader, element.stHeader);
+                return;
+            }
+            WriteIntoElement(record, element, g);
+        });
+}
+
+}  // namespace
+
+bool AsksForBothNewShapes(uint32_t nTLayerMask) {
+    constexpr uint32_t both = vantoro::kTransportGigE | vantoro::kTransportType4;
+    return (nTLayerMask & both) == both;
+}
+
+template <>
+DeviceListConverter ListIntoArrayFor<HostDeviceCluster>(uint32_t /*nTLayerMask*/) {
+    return ClassicListIntoArray;
+}
+
+template <>
+DeviceListConverter ListIntoArrayFor<HostDeviceClusterNew>(uint32_t nTLayerMask) {
+    const bool type4 = (nTLayerMask & vantoro::kTransportType4) != 0 && (nTLayerMask & vantoro::kTransportGigE) == 0;
+    return type4 ? NewListIntoArray<host::kNewType4Shape, vantoro::kTransportType4>
+                 : NewListIntoArray<host::kNewGigEShape, vantoro::kTransportGigE>;
+}
 
 }  // namespace brisquel::device

@@ -25,7 +25,28 @@ void RecordIntoElement(const vantoro::DeviceInfo& record, HostDeviceClusterNew& 
 
 // List to host array of `Cluster` elements, by the array rule
 // (host_memory.h), and the list's count back.
+using DeviceListConverter = uint32_t (*)(const vantoro::DeviceInfoList& list, HostArray hArray,
+                                         host::HostGuard& guard);
+
+// The converter for an enumeration's mask: the classic array holds every
+// transport in its one shape; a New array holds the shape the mask asks
+// for, the type-4 shape for a mask with 0x4 and without 0x1, else the GigE
+// shape.
 template <typename Cluster>
-uint32_t ListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, host::HostGuard& guard);
+DeviceListConverter ListIntoArrayFor(uint32_t nTLayerMask);
+template <>
+DeviceListConverter ListIntoArrayFor<HostDeviceCluster>(uint32_t nTLayerMask);
+template <>
+DeviceListConverter ListIntoArrayFor<HostDeviceClusterNew>(uint32_t nTLayerMask);
+
+// Whether a mask asks for both transports that have a shape of their own
+// in the New layout (0x1 and 0x4): no New array holds both.
+bool AsksForBothNewShapes(uint32_t nTLayerMask);
+
+// The list into an array the classic or New way, for a mask of one shape.
+template <typename Cluster>
+uint32_t ListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, host::HostGuard& guard) {
+    return ListIntoArrayFor<Cluster>(vantoro::kTransportGigE)(list, hArray, guard);
+}
 
 }  // namespace brisquel::device

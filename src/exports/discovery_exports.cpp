@@ -2,6 +2,8 @@
 // exports that take one device cluster. The classic and New exports of an
 // operation share one body; the cluster type (HostDeviceCluster or
 // HostDeviceClusterNew) picks the conversions, which are overloaded on it.
+#include <type_traits>
+
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
 #include "device/device_conversions.h"
@@ -14,12 +16,14 @@ namespace {
 
 using brisquel::CallTrace;
 using brisquel::TraceLine;
-using brisquel::device::ListIntoArray;
+using brisquel::device::AsksForBothNewShapes;
+using brisquel::device::ListIntoArrayFor;
 using brisquel::device::RecordFromCluster;
 using brisquel::device::RecordIntoElement;
 using brisquel::exports::CallWithCluster;
 using brisquel::exports::EnumerateIntoHostArray;
 using brisquel::exports::ListParameters;
+using brisquel::exports::Refusal;
 using brisquel::exports::TraceDevice;
 using brisquel::exports::WriteBackOnSuccess;
 using brisquel::host::HostGuard;
@@ -29,20 +33,34 @@ using vantoro::DeviceInfoList;
 // ------------------------------------------------------------- enumeration
 
 // `call` asks the library for the list; `describe` names the export's own
-// arguments before the frame's.
+// arguments before the frame's. A New array holds one shape, so that on
+// LabVIEW's host (where the library found its memory manager) a mask that
+// asks for both transports is refused before the library is called: no
+// element size and no String slots fit both, and either way LabVIEW would
+// be left with Strings it never frees or numbers it frees as Strings.
 template <typename Cluster, typename Call, typename Describe>
-[[gnu::always_inline]] inline uint32_t Enumerate(const char* exportName, int32_t* pnDeviceNum, HostArray hDeviceList,
-                                                 Call&& call, Describe&& describe) {
+[[gnu::always_inline]] inline uint32_t Enumerate(const char* exportName, uint32_t nTLayerMask, int32_t* pnDeviceNum,
+                                                 HostArray hDeviceList, Call&& call, Describe&& describe) {
     HostGuard guard(exportName, "hDeviceList");
+    Refusal own = brisquel::exports::kNoRefusal;
+    if constexpr (std::is_same_v<Cluster, HostDeviceClusterNew>) {
+        if (AsksForBothNewShapes(nTLayerMask) && guard.hasMemoryManager() && pnDeviceNum != nullptr) [[unlikely]] {
+            own = Refusal{"nTLayerMask", "asks for GigE (0x1) and type-4 (0x4) devices, which no New array holds; "
+                                         "enumerate them apart"};
+            guard.Enter("nTLayerMask");
+            guard.BothTransports(nTLayerMask);
+        }
+    }
     return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList,
-                                  ListParameters{"pnDeviceNum", "hDeviceList", sizeof(Cluster)}, ListIntoArray<Cluster>,
-                                  call, describe);
+                                  ListParameters{"pnDeviceNum", "hDeviceList", sizeof(Cluster)},
+                                  ListIntoArrayFor<Cluster>(nTLayerMask), call, describe, own);
 }
 
 template <typename Cluster>
 uint32_t EnumDevices(const char* exportName, uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList) {
     return Enumerate<Cluster>(
-        exportName, pnDeviceNum, hDeviceList, [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); },
+        exportName, nTLayerMask, pnDeviceNum, hDeviceList,
+        [&](DeviceInfoList* list) { return VTR_EnumDevices(nTLayerMask, list); },
         [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask); });
 }
 
@@ -50,7 +68,7 @@ template <typename Cluster>
 uint32_t EnumDevicesEx(const char* exportName, uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList,
                        void* pEnumParam) {
     return Enumerate<Cluster>(
-        exportName, pnDeviceNum, hDeviceList,
+        exportName, nTLayerMask, pnDeviceNum, hDeviceList,
         [&](DeviceInfoList* list) { return VTR_EnumDevicesEx(nTLayerMask, list, pEnumParam); },
         [&](TraceLine& t) { t.HexNumber("nTLayerMask", nTLayerMask).Pointer("pEnumParam", pEnumParam); });
 }
@@ -141,7 +159,7 @@ BRQ_API uint32_t BRQ_EnumDevicesExNew(uint32_t nTLayerMask, int32_t* pnDeviceNum
 BRQ_API uint32_t BRQ_EnumDevicesEx2(uint32_t nTLayerMask, int32_t* pnDeviceNum, HostArray hDeviceList, void* pEnumParam,
                                     uint32_t nEnumParam) {
     return Enumerate<New>(
-        __func__, pnDeviceNum, hDeviceList,
+        __func__, nTLayerMask, pnDeviceNum, hDeviceList,
         [&](DeviceInfoList* list) { return VTR_EnumDevicesEx2(nTLayerMask, list, pEnumParam, nEnumParam); },
         [&](TraceLine& t) {
             t.HexNumber("nTLayerMask", nTLayerMask)

@@ -31,6 +31,14 @@ struct RequiredCluster {
 };
 inline constexpr RequiredCluster kNoCluster{nullptr, nullptr};
 
+// A refusal of the export's own, for an argument the library must not be
+// called with: the argument's name and why; none when `what` is null.
+struct Refusal {
+    const char* what;
+    const char* reason;
+};
+inline constexpr Refusal kNoRefusal{nullptr, nullptr};
+
 // What a list export hands the frame about its list.
 struct ListParameters {
     const char* count;  // "pnDeviceNum"
@@ -53,7 +61,7 @@ template <typename List, typename Before, typename Call, typename After, typenam
 [[gnu::always_inline]] inline uint32_t EnumerateIntoHostArray(
     host::HostGuard& guard, RequiredCluster cluster, int32_t* pnCount, HostArray hList, const ListParameters& p,
     uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Before&& before, Call&& call, After&& after,
-    Describe&& describe) {
+    Describe&& describe, Refusal own = kNoRefusal) {
     CallTrace trace(guard.exportName());
     const auto values = [&](TraceLine& t) {
         describe(t);
@@ -62,14 +70,14 @@ template <typename List, typename Before, typename Call, typename After, typenam
     if (trace.on()) [[unlikely]] {
         trace.Enter(values);
     }
-    const char* refused = cluster.name != nullptr && cluster.pointer == nullptr ? cluster.name
-                          : pnCount == nullptr                                  ? p.count
-                                                                                : nullptr;
-    if (refused != nullptr) {
+    const Refusal refused = cluster.name != nullptr && cluster.pointer == nullptr ? Refusal{cluster.name, "null"}
+                            : pnCount == nullptr                                  ? Refusal{p.count, "null"}
+                                                                                  : own;
+    if (refused.what != nullptr) {
         if (trace.on()) [[unlikely]] {
             trace.line().ValuesOnly();
             values(trace.line());
-            trace.Refused(refused, "null");
+            trace.Refused(refused.what, refused.reason);
         }
         return ERR_INVALID_PARAMETER;
     }
@@ -95,8 +103,9 @@ template <typename List, typename Before, typename Call, typename After, typenam
 template <typename List, typename Call, typename Describe>
 uint32_t EnumerateIntoHostArray(host::HostGuard& guard, int32_t* pnCount, HostArray hList, const ListParameters& p,
                                 uint32_t (*convert)(const List&, HostArray, host::HostGuard&), Call&& call,
-                                Describe&& describe) {
-    return EnumerateIntoHostArray(guard, kNoCluster, pnCount, hList, p, convert, NoStep{}, call, NoStep{}, describe);
+                                Describe&& describe, Refusal own = kNoRefusal) {
+    return EnumerateIntoHostArray(guard, kNoCluster, pnCount, hList, p, convert, NoStep{}, call, NoStep{}, describe,
+                                  own);
 }
 
 }  // namespace brisquel::exports

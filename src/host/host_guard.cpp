@@ -33,8 +33,13 @@ void HostGuard::GrowthRefused(Effect effect, const char* field, int index, std::
     Keep(Note{Kind::GrowthRefused, effect, parameter_, element, field, index, size, 0, error, written, nullptr});
 }
 
-void HostGuard::NumberOverHandle(const char* number) noexcept {
-    Keep(Note{Kind::NumberOverHandle, Effect::LeftAsItWas, parameter_, element_, number, -1, 0, 0, 0, 0, nullptr});
+void HostGuard::OtherTypeDefinition(const char* field, bool string, const void* value, const char* cluster) noexcept {
+    Keep(Note{string ? Kind::NumberOverString : Kind::HandleOverNumber, Effect::NoElement, parameter_, element_, field,
+              -1, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(value)), 0, 0, 0, cluster});
+}
+
+void HostGuard::BothTransports(uint32_t mask) noexcept {
+    Keep(Note{Kind::BothTransports, Effect::Refused, parameter_, kNoElement, nullptr, -1, mask, 0, 0, 0, nullptr});
 }
 
 void HostGuard::Keep(const Note& note) noexcept {
@@ -91,8 +96,19 @@ void HostGuard::Report() const noexcept {
             line.Signed(n.blockSize).Text(")");
         }
         break;
-    case Kind::NumberOverHandle:
-        line.Text("the element holds a string handle there, of another type definition");
+    case Kind::HandleOverNumber:
+    case Kind::NumberOverString:
+        line.Address(n.claimed);
+        line.Text(n.kind == Kind::HandleOverNumber ? " is a string handle where " : " is no handle, where ");
+        line.Text(n.cluster);
+        line.Text(n.kind == Kind::HandleOverNumber ? " keeps a number: "
+                                                   : " keeps a String and another type definition a number: ");
+        line.Text(n.element != kNoElement ? "the array is not of " : "the cluster is not of ").Text(n.cluster);
+        line.Text(" (check the type definition)");
+        break;
+    case Kind::BothTransports:
+        line.Hex(n.claimed).Text(" asks for GigE (0x1) and type-4 (0x4) devices, and no array of the New ");
+        line.Text("layout holds both shapes");
         break;
     }
     line.Text("; ");
@@ -107,10 +123,14 @@ void HostGuard::Report() const noexcept {
         line.Text("text written, zero bytes only up to the block's end");
         break;
     case Effect::NoElement:
-        line.Text("no element written");
+        line.Text(n.element == kNoElement && n.fieldName != nullptr ? "nothing written back" : "no element written");
         break;
     case Effect::EmptyArray:
         line.Text("taken as an empty array");
+        break;
+    case Effect::Refused:
+        line.Text("refused (0x80000004), count and array as they were: enumerate 0x1 and 0x4 apart, each into an ");
+        line.Text("array of its own type definition");
         break;
     case Effect::ElementsWritten:
         line.Dec(n.written).Text(n.written == 1 ? " element written" : " elements written");

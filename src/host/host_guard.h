@@ -104,7 +104,7 @@ public:
     // What the guard changed, reported after the call. `claimed` is the
     // length or count field, or kUnread when the block had no room for it.
     static constexpr uint64_t kUnread = UINT64_MAX;
-    enum class Effect : uint8_t { ReadEmpty, LeftAsItWas, PaddingCut, NoElement, EmptyArray, ElementsWritten };
+    enum class Effect : uint8_t { ReadEmpty, LeftAsItWas, PaddingCut, NoElement, EmptyArray, ElementsWritten, Refused };
     // Each names the text by its field's name and index (-1: not one of a
     // row), passed apart so that the rules build nothing for a report they
     // do not make. A length its block does not hold (or no room for the
@@ -120,10 +120,16 @@ public:
     // the export writes: the VI's elements are not that cluster.
     [[gnu::cold]] void WrongElements(int32_t dimSize, std::size_t elementSize, const char* cluster,
                                      int64_t blockSize) noexcept;
-    // A number the record has for an element's field `number` that lies
-    // where the element holds a handle the manager vouches for (a string of
-    // another type definition): the number is not written.
-    [[gnu::cold]] void NumberOverHandle(const char* number) noexcept;
+    // An element that shows another type definition than `cluster`: a
+    // handle the manager vouches for where `cluster` keeps the number
+    // `field` (string false), or a value it does not vouch for where
+    // `cluster` keeps the String `field` and another type definition a
+    // number (string true). Nothing of the array is written.
+    [[gnu::cold]] void OtherTypeDefinition(const char* field, bool string, const void* value,
+                                           const char* cluster) noexcept;
+    // A New enumeration's mask that asks for both transports, whose shapes
+    // no one array holds: refused before the library is called.
+    [[gnu::cold]] void BothTransports(uint32_t mask) noexcept;
     // The manager refused to grow a block to `size` bytes (`error`, or 0 for
     // a null handle back from DSNewHandle); for an array, `written` elements
     // still went in.
@@ -142,7 +148,9 @@ private:
         NotAHandle,
         WrongElements,
         GrowthRefused,
-        NumberOverHandle
+        HandleOverNumber,
+        NumberOverString,
+        BothTransports
     };
     struct Note {
         Kind kind;

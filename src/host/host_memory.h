@@ -14,8 +14,10 @@
 // measured once, by MeasureBlock, for all three rules.
 //
 // Inbound text (a host string into a fixed field of N bytes): a text of N
-// bytes or more is not cut to fit (the field stays empty); the text ends
-// early at an embedded zero byte. With a memory manager the text is read
+// bytes fills the field whole, without a zero byte, as the camera library
+// itself holds a full field (an enumeration's full text so comes back in
+// unchanged); a longer one is not cut to fit (the field stays empty); the
+// text ends early at an embedded zero byte. With a memory manager the text is read
 // only when the block holds 4 + its length bytes (else an empty text, and
 // the guard reports it); a block under 4 bytes has its length unread.
 //
@@ -33,16 +35,26 @@
 // Arrays (a list into a host array of one cluster type): with a memory
 // manager, an array whose block holds fewer than dimSize elements of the
 // cluster (dimSize above 0) is of another type definition: no element is
-// written and nothing grown or disposed. Otherwise element i receives entry
-// i while i is below the library's count and its first null slot, and:
+// written and nothing grown or disposed. So is, where the host offers the
+// check, an array one of whose elements below dimSize shows another type
+// definition of the same size (a device cluster's classic and New shapes):
+// a handle the memory manager vouches for where the export's shape keeps a
+// number, or a value it does not vouch for where the shape keeps a string
+// and another shape a number. Every element is examined before anything is
+// grown, zeroed, disposed or written, so that the array stays releasable
+// as the VI's own type definition. Otherwise element i receives entry i
+// while i is below the library's count and its first null slot, and:
 // - a host that does not resize: below dimSize; the rest is dropped, and
 //   dimSize is never written;
 // - a host that resizes: the array ends holding exactly the entries
 //   written. A block too small is grown to 8 + n x element size; every
 //   element from the old dimSize on is zeroed before it is written (its
-//   strings are made); elements from n to the old dimSize have every string
-//   slot of either reading disposed and set to null; dimSize becomes n. A
-//   refused growth writes the whole elements the block holds.
+//   strings are made, and every String slot of the shape that is still
+//   null afterwards gets a live empty string, so that the element shows its
+//   type definition to a later call); elements from n to the old dimSize
+//   have every string slot of either reading disposed and set to null;
+//   dimSize becomes n. A refused growth writes the whole elements the block
+//   holds.
 // The count argument always receives the library's count.
 #pragma once
 
@@ -142,7 +154,7 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
             return;
         }
         length = LengthOf(data);
-        if (length >= fieldSize) {
+        if (length > fieldSize) {
             guard.TextTooLong();
             return;  // never cut to fit: the library gets an empty field
         }
@@ -160,7 +172,7 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
         }
         data = b.data;
         length = LengthOf(data);
-        if (length >= fieldSize) {
+        if (length > fieldSize) {
             guard.TextTooLong();
             return;
         }
@@ -402,6 +414,138 @@ struct HostElement<HostActionCmdResultCluster> {
     static constexpr uint64_t kStrings = StringWords(offsetof(HostActionCmdResultCluster, strDeviceAddress));
 };
 
+// The shape of one type definition as an array fill writes it: its name,
+// its String slots (8-byte words, as kStrings) and the words that tell it
+// from another type definition of the same element size: where it keeps a
+// number and another a string (a handle the memory manager vouches for
+// there is a string of the other), and where it keeps a string and another
+// a number (a value the manager does not vouch for there is a number of
+// the other). The texts are held in the tables, which need no relocation.
+struct TellingWord {
+    std::size_t offset;
+    bool string;    // the shape keeps a String here
+    char name[22];  // the element's name in the shape, for the report
+};
+
+struct ElementShape {
+    char name[28];
+    uint64_t strings;
+    uint8_t telling;  // words in use
+    TellingWord words[3];
+};
+
+// A shape for an element no other type definition shares the size of.
+template <typename Element>
+constexpr ElementShape OwnShape() {
+    ElementShape shape{};
+    for (std::size_t i = 0; HostElement<Element>::kName[i] != '\0' && i + 1 < sizeof shape.name; ++i) {
+        shape.name[i] = HostElement<Element>::kName[i];
+    }
+    shape.strings = HostElement<Element>::kStrings;
+    return shape;
+}
+
+// The device clusters' three type definitions, all of 136 bytes: the
+// classic one (whose eight slots hold Strings for either transport), and
+// the New one's GigE and type-4 shapes. What tells them apart, word by
+// word: 48 is a number in the classic and New GigE definitions and a
+// String in the New type-4 one; 104 is a String in the classic and type-4
+// ones and nNetExport in the GigE one; 112 is a String in the classic one
+// only.
+constexpr ElementShape kClassicDeviceShape{
+    "HostDeviceCluster",
+    HostElement<HostDeviceCluster>::kStrings,
+    3,
+    {{offsetof(HostDeviceClusterGigE, nDefultGateWay), false, "nDefultGateWay"},
+     {offsetof(HostDeviceClusterGigE, hUnused104), true, "hUnused104"},
+     {offsetof(HostDeviceClusterGigE, hUnused112), true, "hUnused112"}}};
+constexpr ElementShape kNewGigEShape{
+    "HostDeviceClusterNewGigE",
+    StringWords(offsetof(HostDeviceClusterNewGigE, chManfacName), offsetof(HostDeviceClusterNewGigE, chModelName),
+                offsetof(HostDeviceClusterNewGigE, chDeviceVersion),
+                offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo),
+                offsetof(HostDeviceClusterNewGigE, chSerialNumber),
+                offsetof(HostDeviceClusterNewGigE, chUserDefinedName)),
+    3,
+    {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
+     {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
+     {offsetof(HostDeviceClusterNewGigE, nReserved[1]), false, "nReserved[1]"}}};
+constexpr ElementShape kNewType4Shape{
+    "HostDeviceClusterNewType4",
+    HostElement<HostDeviceClusterNew>::kStrings,
+    3,
+    {{offsetof(HostDeviceClusterNewType4, chType4Text[0]), true, "chType4Text[0]"},
+     {offsetof(HostDeviceClusterNewType4, chType4Text[7]), true, "chType4Text[7]"},
+     {offsetof(HostDeviceClusterNewType4, nType4Dword2), false, "nType4Dword2"}}};
+// Each telling word is a String slot of one shape and a number of another.
+static_assert(offsetof(HostDeviceClusterGigE, nDefultGateWay) == offsetof(HostDeviceClusterNewType4, chType4Text[0]));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused104) == offsetof(HostDeviceClusterNewGigE, nNetExport));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewGigE, nReserved[1]));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewType4, nType4Dword2));
+static_assert(offsetof(HostDeviceClusterNewType4, chType4Text[7]) == offsetof(HostDeviceClusterNewGigE, nNetExport));
+static_assert((kNewType4Shape.strings & kNewGigEShape.strings) == kNewGigEShape.strings);
+static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostElement<HostDeviceCluster>::kStrings &
+               ~HostElement<HostDeviceClusterNew>::kStrings) == 0);
+
+// Whether the elements [0, count) of an array show another type definition
+// than `shape` (see the array rule); the guard names the first word that
+// does. Only where the host offers the check. `numbersOnly` looks only at
+// the words where the shape keeps numbers: for one cluster written back,
+// whose other slots the write leaves alone or writes by the outbound rule.
+[[gnu::noinline]] inline bool OfAnotherTypeDefinition(const unsigned char* elements, uint64_t count,
+                                                      std::size_t elementSize, const ElementShape& shape,
+                                                      HostGuard& guard, bool numbersOnly = false) noexcept {
+    for (uint64_t i = 0; i < count; ++i) {
+        const unsigned char* element = elements + i * elementSize;
+        for (uint8_t k = 0; k < shape.telling; ++k) {
+            const TellingWord& w = shape.words[k];
+            if (numbersOnly && w.string) {
+                continue;
+            }
+            const void* value;
+            std::memcpy(&value, element + w.offset, sizeof value);
+            if (value == nullptr) {
+                continue;
+            }
+            if (guard.Vouches(value) != w.string) [[unlikely]] {
+                guard.AtElement(i);
+                guard.OtherTypeDefinition(w.name, w.string, value, shape.name);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every String slot of `shape` in the elements [from, to) that is still
+// null gets a live empty string, on a host that resizes.
+[[gnu::cold, gnu::noinline]] inline void MakeEmptyStrings(unsigned char* elements, uint64_t from, uint64_t to,
+                                                          std::size_t elementSize, uint64_t strings,
+                                                          HostGuard& guard) noexcept {
+    for (uint64_t i = from; i < to; ++i) {
+        unsigned char* element = elements + i * elementSize;
+        for (uint64_t words = strings; words != 0; words &= words - 1) {
+            unsigned char* at = element + 8 * static_cast<std::size_t>(__builtin_ctzll(words));
+            void* handle;
+            std::memcpy(&handle, at, sizeof handle);
+            if (handle != nullptr) {
+                continue;
+            }
+            handle = NewHandle(kLengthBytes);
+            auto* made = static_cast<HostString>(handle);
+            if (made == nullptr || *made == nullptr) {
+                guard.AtElement(i);
+                guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, "String", -1, kLengthBytes, 0, 0);
+                continue;
+            }
+            const uint32_t empty = 0;
+            std::memcpy(*made, &empty, sizeof empty);
+            std::memcpy(at, &handle, sizeof handle);
+            guard.Made();
+        }
+    }
+}
+
 // Where a fill finds the library's entries. A source gives the walk its
 // bound beyond the library's count (limit) and entry i (at), or null where
 // the walk must end.
@@ -466,18 +610,29 @@ inline bool TakesElements(const Measured& b, std::size_t elementSize, const char
     return true;
 }
 
-// How many elements a fixed array takes: dimSize, when its block holds them.
-inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char* cluster, HostGuard& guard) noexcept {
+// How many elements a fixed array takes: dimSize, when its block holds them
+// and, where the host offers the check, they are of the export's shape.
+inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char* cluster, const ElementShape& shape,
+                          HostGuard& guard) noexcept {
     int32_t dimSize = 0;
-    return TakesElements(b, elementSize, cluster, guard, dimSize) && dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
+    if (!TakesElements(b, elementSize, cluster, guard, dimSize) || dimSize <= 0) {
+        return 0;
+    }
+    const auto n = static_cast<uint64_t>(dimSize);
+    if (shape.telling != 0 && guard.checksHandles() &&
+        OfAnotherTypeDefinition(b.data + kElementsAt, n, elementSize, shape, guard)) {
+        return 0;
+    }
+    return n;
 }
 
 // The array of a host that resizes, made to hold exactly `n` elements (or
 // what a refused growth leaves room for); returns that number, with `b` the
 // block as it now is. Out of line: it runs once per call.
 [[gnu::noinline]] inline uint64_t SizeHostArray(HostArray hArray, Measured& b, uint64_t n, std::size_t elementSize,
-                                                uint64_t strings, const char* cluster, HostGuard& guard) noexcept {
-    uint64_t old = 0;
+                                                uint64_t strings, const char* cluster, const ElementShape& shape,
+                                                uint64_t& old, HostGuard& guard) noexcept {
+    old = 0;
     int32_t dimSize = 0;
     uint64_t holds = 0;
     if (b.reach == Reach::Block) {
@@ -485,6 +640,10 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
             return 0;
         }
         old = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
+        if (shape.telling != 0 && OfAnotherTypeDefinition(b.data + kElementsAt, old, elementSize, shape, guard)) {
+            old = 0;
+            return 0;
+        }
         holds = b.size >= kElementsAt ? static_cast<uint64_t>(b.size - kElementsAt) / elementSize : 0;
     } else if (n == 0) {
         return 0;  // a live handle without a block: an empty array stays so
@@ -541,20 +700,21 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
 // the element's texts to.
 template <typename Element, typename Entries, typename Convert>
 uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& entries, HostArray hArray,
-                       Convert&& convert) {
+                       const ElementShape& shape, Convert&& convert) {
     using Traits = HostElement<Element>;
     const uint64_t listed = std::min<uint64_t>(entryCount, entries.limit());
     Measured b = ReachOf(hArray, guard);
     uint64_t end = 0;
+    uint64_t old = 0;
     if (b.reach == Reach::NotAHandle) [[unlikely]] {
         guard.NotAHandle(HostGuard::Effect::EmptyArray, nullptr, -1, hArray);
     } else if (guard.resizes()) {
         if (b.reach == Reach::Block || b.reach == Reach::NullBlock) {
             end = SizeHostArray(hArray, b, EntriesReached(entries, listed), sizeof(Element), Traits::kStrings,
-                                Traits::kName, guard);
+                                Traits::kName, shape, old, guard);
         }
     } else if (b.reach == Reach::Block) {
-        end = std::min(listed, FixedRoom(b, sizeof(Element), Traits::kName, guard));
+        end = std::min(listed, FixedRoom(b, sizeof(Element), Traits::kName, shape, guard));
     }
     uint64_t i = 0;
     for (; i < end; ++i) {
@@ -566,8 +726,19 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
         auto* element = reinterpret_cast<Element*>(b.data + kElementsAt + i * sizeof(Element));
         convert(*entry, *element, guard);
     }
+    if (guard.resizes() && i > old) {
+        MakeEmptyStrings(b.data + kElementsAt, old, i, sizeof(Element), shape.strings, guard);
+    }
     guard.Filled(i);
     return entryCount;
+}
+
+// The fill of an array whose element size no other type definition shares.
+template <typename Element, typename Entries, typename Convert>
+uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& entries, HostArray hArray,
+                       Convert&& convert) {
+    static constexpr ElementShape kShape = OwnShape<Element>();
+    return FillHostArray<Element>(guard, entryCount, entries, hArray, kShape, convert);
 }
 
 }  // namespace brisquel::host

@@ -5,6 +5,7 @@
 #if defined(_WIN32)
 #  include <windows.h>
 #else
+#  include <errno.h>
 #  include <fcntl.h>
 #  include <time.h>
 #  include <unistd.h>
@@ -71,8 +72,10 @@ const char* PathNow(char (&buffer)[kPathSize]) {
 }
 
 void ToDebugOutput(const char* text, std::size_t) { OutputDebugStringA(text); }
+constexpr char kDebugOutputName[] = "the debug output";
 
-bool Append(const char* path, const char* text, std::size_t size) {
+// 0, or the system's error when the file cannot be opened or written.
+unsigned long Append(const char* path, const char* text, std::size_t size) {
     // Append-only access: every write lands at the file's end as one piece,
     // whoever else has it open. Another thread creating the file at the same
     // moment can make an open fail once; it is tried again.
@@ -82,7 +85,8 @@ bool Append(const char* path, const char* text, std::size_t size) {
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        const unsigned long error = GetLastError();
+        return error != 0 ? error : ERROR_OPEN_FAILED;
     }
     // Written at the end of the file as the system finds it at the write,
     // as append-only access promises.
@@ -91,9 +95,54 @@ bool Append(const char* path, const char* text, std::size_t size) {
     atEnd.OffsetHigh = 0xFFFFFFFFu;
     DWORD written = 0;
     const BOOL ok = WriteFile(file, text, static_cast<DWORD>(size), &written, &atEnd);
+    const unsigned long error = ok != 0 ? 0 : GetLastError();
     CloseHandle(file);
-    return ok != 0 && written == size;
+    return ok != 0 && written == size ? 0 : (error != 0 ? error : ERROR_WRITE_FAULT);
 }
+
+// What the common errors mean, for the notice; others go by number alone.
+const char* ErrorName(unsigned long error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return "the file was not found";
+    case ERROR_PATH_NOT_FOUND:
+        return "the folder does not exist";
+    case ERROR_ACCESS_DENIED:
+        return "access denied";
+    case ERROR_INVALID_NAME:
+        return "not a valid file name";
+    case ERROR_SHARING_VIOLATION:
+        return "another program holds the file";
+    case ERROR_WRITE_PROTECT:
+    case ERROR_DISK_FULL:
+        return "the disk takes no more";
+    default:
+        return nullptr;
+    }
+}
+
+// Where the lines go when the named file cannot be opened. The debug
+// output is seen only with a debugger or a viewer, so a LabVIEW user would
+// see nothing there: the lines go to this file in the temporary folder
+// instead (the folder TMP or TEMP names), and to the debug output only when
+// that cannot be written either.
+constexpr char kFallbackName[] = "Brisquel-trace.txt";
+
+bool FallbackPath(char (&buffer)[kPathSize]) {
+    const DWORD n = GetTempPathA(static_cast<DWORD>(sizeof buffer), buffer);
+    if (n == 0 || n + sizeof kFallbackName > sizeof buffer) {
+        return false;
+    }
+    std::memcpy(buffer + n, kFallbackName, sizeof kFallbackName);
+    return true;
+}
+
+bool ToFallback(const char* text, std::size_t size) {
+    char path[kPathSize];
+    return FallbackPath(path) && Append(path, text, size) == 0;
+}
+
+const char* FallbackName(char (&buffer)[kPathSize]) { return FallbackPath(buffer) ? buffer : nullptr; }
 #else
 constexpr std::size_t kPathSize = 4096;  // PATH_MAX: a longer path cannot be opened
 
@@ -127,16 +176,47 @@ const char* PathNow(char (&)[kPathSize]) {
 
 // One write: a line from another thread cannot land inside it.
 void ToDebugOutput(const char* text, std::size_t size) { (void)write(STDERR_FILENO, text, size); }
+constexpr char kDebugOutputName[] = "standard error";
 
-bool Append(const char* path, const char* text, std::size_t size) {
+// 0, or the system's error when the file cannot be opened or written.
+unsigned long Append(const char* path, const char* text, std::size_t size) {
     const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return false;
+        return static_cast<unsigned long>(errno != 0 ? errno : EIO);
     }
     const ssize_t written = write(fd, text, size);
+    const int error = written < 0 ? errno : 0;
     close(fd);
-    return written == static_cast<ssize_t>(size);
+    return written == static_cast<ssize_t>(size) ? 0 : static_cast<unsigned long>(error != 0 ? error : EIO);
 }
+
+const char* ErrorName(unsigned long error) {
+    switch (error) {
+    case ENOENT:
+        return "no such file or folder";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EISDIR:
+        return "it is a folder";
+    case EROFS:
+        return "read-only file system";
+    case ENOSPC:
+        return "no space left";
+    case ENAMETOOLONG:
+        return "the name is too long";
+    default:
+        return nullptr;
+    }
+}
+
+// Standard error is where a Linux user sees the lines when the file cannot
+// be opened.
+bool ToFallback(const char* /*text*/, std::size_t /*size*/) { return false; }
+
+const char* FallbackName(char (&)[kPathSize]) { return nullptr; }
 #endif
 
 // The file's path as read with the switch, kept for the life of the
@@ -148,26 +228,71 @@ char gTracePath[kPathSize];
 std::atomic<bool> gTracePathClaimed{false};
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
+// Whether the notice that the named file cannot be opened was given: once
+// per process, by the first line that fails.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
+std::atomic<bool> gTraceFileRefused{false};
+
 // Which file a line goes to: the path kept, or, for a thread whose first
-// call raced the one that keeps it, the variable as it is now.
-bool ToFile(const char* text, std::size_t size) {
+// call raced the one that keeps it, the variable as it is now. 0, or the
+// system's error, with the path tried.
+unsigned long ToFile(const char* text, std::size_t size, const char*& tried, char (&buffer)[kPathSize]) {
     if (gTraceTarget.load(std::memory_order_acquire) == static_cast<int>(TraceTarget::kFile)) {
+        tried = gTracePath;
         return Append(gTracePath, text, size);
     }
-    char buffer[kPathSize];
-    const char* path = PathNow(buffer);
-    return path != nullptr && Append(path, text, size);
+    tried = PathNow(buffer);
+    return tried != nullptr ? Append(tried, text, size) : 0;
 }
 
-// One whole line where the trace goes: the named file, or the debug output
-// when no file is named or it cannot be opened.
-void Write(const char* text, std::size_t size) {
-    if (CurrentTraceTarget() == TraceTarget::kFile && ToFile(text, size)) {
+// The one notice of a trace file that cannot be written: the file, the
+// system's error and where the lines go instead. It goes where the lines
+// now go.
+[[gnu::cold, gnu::noinline]] void NoticeFileRefused(const char* path, unsigned long error) {
+    if (gTraceFileRefused.exchange(true, std::memory_order_relaxed)) {
         return;
+    }
+    char fallback[kPathSize];
+    const char* instead = FallbackName(fallback);
+    TraceLine line;
+    line.StartPlain();
+    line.Text("Brisquel trace: cannot write the trace file BRISQUEL_TRACE_FILE names, \"").Text(path);
+    line.Text("\" (error ").Dec(error);
+    if (const char* name = ErrorName(error); name != nullptr) {
+        line.Text(": ").Text(name);
+    }
+    line.Text("); its lines go to ");
+    if (instead != nullptr) {
+        line.Text(instead).Text(" instead");
+    } else {
+        line.Text(kDebugOutputName).Text(" instead");
+    }
+    line.Close();
+    ToDebugOutput(line.data(), line.size());
+    (void)ToFallback(line.data(), line.size());
+}
+
+// One whole line where the trace goes: the named file, or, when no file is
+// named, the debug output. A named file that cannot be written is said
+// once, and the lines go to the fallback (on Windows, a file in the
+// temporary folder), else the debug output.
+void Write(const char* text, std::size_t size) {
+    if (CurrentTraceTarget() == TraceTarget::kFile) {
+        const char* tried = nullptr;
+        char buffer[kPathSize];
+        const unsigned long error = ToFile(text, size, tried, buffer);
+        if (error == 0 && tried != nullptr) {
+            return;
+        }
+        if (tried != nullptr) {
+            NoticeFileRefused(tried, error);
+            if (ToFallback(text, size)) {
+                return;
+            }
+        }
     }
     ToDebugOutput(text, size);
 }
-
 }  // namespace
 
 std::atomic<int> gTraceTarget{static_cast<int>(TraceTarget::kUnread)};

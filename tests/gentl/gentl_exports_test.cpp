@@ -224,8 +224,8 @@ TEST(EnumDevicesByGenTL, InterfaceRecordByteForByte) {
     struct Case {
         std::string id, type, name;
     };
-    // Each text at 63 and at 64 bytes in turn: one limit off by one in any
-    // field changes a row.
+    // Each text at 63 and at 64 bytes in turn, and one of 65: one limit off by
+    // one in any field changes a row.
     const Case cases[] = {
         {Chars(63, 'a'), Chars(64, 'b'), Chars(63, 'c')},
         {Chars(64, 'e'), Chars(63, 'f'), Chars(64, 'g')},
@@ -247,7 +247,7 @@ TEST(EnumDevicesByGenTL, InterfaceRecordByteForByte) {
         Bytes want(228);
         const std::string* texts[3] = {&c.id, &c.type, &c.name};
         for (int k = 0; k < 3; ++k) {
-            if (texts[k]->size() < 64) {
+            if (texts[k]->size() <= 64) {
                 want.text(64 * static_cast<std::size_t>(k), *texts[k]);
             }
         }
@@ -331,7 +331,7 @@ TEST(CreateHandleByGenTL, DeviceRecordByteForByte) {
 
         Bytes want(612);
         for (std::size_t k = 0; k < 9; ++k) {
-            if (texts[k].size() < 64) {
+            if (texts[k].size() <= 64) {
                 want.text(64 * k, texts[k]);
             }
         }
@@ -342,8 +342,9 @@ TEST(CreateHandleByGenTL, DeviceRecordByteForByte) {
     }
 }
 
-// What the enumeration delivered goes back as it was; only a text that fills
-// its whole field has no room for a terminator on the way in.
+// What the enumeration delivered goes back as it was, a text that fills its
+// whole field (no zero byte) included: the library reads it as the whole
+// field, as it wrote it.
 TEST(CreateHandleByGenTL, EnumeratedClusterGivesBackTheListedRecord) {
     vsim::ScriptScope script;
     GenTLDeviceInfo listed = SampleDevice(3);
@@ -361,8 +362,7 @@ TEST(CreateHandleByGenTL, EnumeratedClusterGivesBackTheListedRecord) {
     void* handle = nullptr;
     EXPECT_EQ(BRQ_CreateHandleByGenTL(&handle, &host.array.as<HostGenTLDeviceCluster>(0)), 0u);
     ASSERT_EQ(vsim::CallCount(), 2u);
-    GenTLDeviceInfo expected = listed;
-    std::memset(expected.chDeviceText[5], 0, 64);
+    const GenTLDeviceInfo& expected = listed;
     const Bytes got(vsim::CallAt(1).record, vsim::CallAt(1).recordSize);
     const Bytes want(&expected, sizeof expected);
     EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());

@@ -143,94 +143,150 @@ TEST_F(SelfSizing, StringValueGrows) {
     hostsim::ReleaseAsLabVIEW(value.handle());
 }
 
-// A GigE-shaped array (the VI's type definition from a mask 0x1
-// enumeration) re-used for a New enumeration with mask 0x5: the type-4
-// device's shape meets numbers where its first and last texts would be
-// strings. Those are no handles: left as they are, named by the guard; the
-// texts that meet the GigE shape's strings go in.
-TEST_F(SelfSizing, GigEArrayReusedForBothTransports) {
-    hostsim::Handle array = hostsim::Handle::WithoutBlock();
-    const auto hList = static_cast<HostArray>(array.get());
-    int32_t count = -1;
-    vsim::Push(ListReply(2, {&kGigE, &kGigE}));
-    ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0u);
-    vsim::Push(ListReply(2, {&kGigE, &kType4}));
-    const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevicesNew(0x5, &count, hList), 0u); });
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(TextOf(SlotAt(hList, 1, 56)), brqtest::Type4Text(1));
-    EXPECT_EQ(TextOf(SlotAt(hList, 1, 96)), brqtest::Type4Text(6));
-    EXPECT_EQ(output, GuardLine("BRQ_EnumDevicesNew hDeviceList[1].chType4Text[0]: 0x00000000c0a80101 is no handle "
-                                "the memory manager knows; left as it was (and 1 more change in this call)"));
-    // LabVIEW releases the array by its own type definition: the GigE shape.
-    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
+// On LabVIEW's host a New array holds one shape, the one its mask asks for:
+// a mask with both transports is refused before the library is called, the
+// count and the array as they were, and the guard says what to do instead.
+TEST_F(SelfSizing, BothTransportsIntoOneNewArrayAreRefused) {
+    const struct {
+        const char* name;
+        uint32_t (*call)(uint32_t, int32_t*, HostArray);
+    } exports[] = {
+        {"BRQ_EnumDevicesNew", [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(m, n, h); }},
+        {"BRQ_EnumDevicesExNew",
+         [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesExNew(m, n, h, nullptr); }},
+        {"BRQ_EnumDevicesEx2", [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesEx2(m, n, h, nullptr, 0); }},
+    };
+    for (const auto& e : exports) {
+        for (const uint32_t mask : {0x5u, 0xFFFFFFFFu}) {
+            SCOPED_TRACE(std::string(e.name) + " " + std::to_string(mask));
+            hostsim::Handle array = hostsim::Handle::WithoutBlock();
+            const auto hList = static_cast<HostArray>(array.get());
+            int32_t count = -1;
+            vsim::Push(ListReply(2, {&kGigE, &kGigE}));
+            ASSERT_EQ(e.call(0x1, &count, hList), 0u);
+            const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(*hList),
+                                              reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList));
+            const std::size_t calls = vsim::CallCount();
+            const std::string output =
+                brqtest::DebugOutputOf([&] { EXPECT_EQ(e.call(mask, &count, hList), ERR_INVALID_PARAMETER); });
+            EXPECT_EQ(vsim::CallCount(), calls) << "the library is not called";
+            EXPECT_EQ(count, 2) << "the count as it was";
+            EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(*hList),
+                                           reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList)),
+                      before);
+            const std::string hex = mask == 0x5u ? "0x5" : "0xFFFFFFFF";
+            EXPECT_EQ(output, GuardLine(std::string(e.name) + " nTLayerMask: " + hex +
+                                        " asks for GigE (0x1) and type-4 (0x4) devices, and no array of the New "
+                                        "layout holds both shapes; refused (0x80000004), count and array as they "
+                                        "were: enumerate 0x1 and 0x4 apart, each into an array of its own type "
+                                        "definition"));
+            hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
+        }
+    }
 }
 
-// The other way round: a type-4-shaped array re-used for a mask with the
-// GigE bit. The GigE shape has the gateway and nNetExport where the type-4
-// shape keeps its first and last strings; writing them would leave the VI
-// numbers to free as handles. They stay, named by the guard, and LabVIEW
-// releases the array by its own type definition without a fault.
-TEST_F(SelfSizing, Type4ArrayReusedForBothTransports) {
-    hostsim::Handle array = hostsim::Handle::WithoutBlock();
-    const auto hList = static_cast<HostArray>(array.get());
-    int32_t count = -1;
-    vsim::Push(ListReply(2, {&kType4, &kType4}));
-    ASSERT_EQ(BRQ_EnumDevicesNew(0x4, &count, hList), 0u);
-    const HostString first = SlotAt(hList, 1, 48);
-    const HostString last = SlotAt(hList, 1, 104);
-    vsim::Push(ListReply(2, {&kType4, &kGigE}));
-    const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevicesNew(0x5, &count, hList), 0u); });
-    EXPECT_EQ(SlotAt(hList, 1, 48), first);
-    EXPECT_EQ(SlotAt(hList, 1, 104), last);
-    EXPECT_EQ(TextOf(SlotAt(hList, 1, 56)), brqtest::kGigETexts[0]) << "the strings both shapes share go in";
-    EXPECT_EQ(output, GuardLine("BRQ_EnumDevicesNew hDeviceList[1].nDefultGateWay: the element holds a string handle "
-                                "there, of another type definition; left as it was (and 1 more change in this call)"));
-    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewType4Strings);
-}
-
-// The classic and New layouts mixed: an array of one layout's type
-// definition handed to an enumeration of the other. Wherever the written
-// shape has numbers and the VI's type definition keeps strings, the strings
-// stay and the guard names them; LabVIEW then releases the array by its own
-// type definition without a fault.
-TEST_F(SelfSizing, ClassicAndNewArraysMixed) {
+// An array of one type definition handed to an enumeration of another: the
+// classic and New layouts, and the New layout's two shapes. Every element
+// the array holds is examined before anything is written: one that shows
+// another type definition (a string where the enumeration writes a number,
+// a number where it keeps a string) leaves the whole array as it was, byte
+// for byte; the count is written, the library's status returned, and the
+// guard names the word. LabVIEW then releases the array by its own type
+// definition: every String slot holds a live string or null, and no string
+// is left that it does not know of.
+TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
+    using Enumerate = uint32_t (*)(int32_t*, HostArray);
     struct Case {
         const char* what;
-        uint32_t (*fill)(int32_t*, HostArray);   // the enumeration the array's type definition is for
-        uint32_t (*mixed)(int32_t*, HostArray);  // the other layout's
-        const DeviceInfo* first;
-        const DeviceInfo* second;
-        const std::size_t* strings;
-        std::size_t stringCount;
-        std::string reported;
+        Enumerate fill;  // the enumeration the array's type definition is for
+        const DeviceInfo* filled[2];
+        Enumerate mixed;  // another type definition's
+        std::span<const std::size_t> strings;
+        std::string start, end;  // of the guard's line, around the value found
     };
+    const Enumerate classicGigE = [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x1, n, h); };
+    const Enumerate classicBoth = [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x5, n, h); };
+    const Enumerate classicType4 = [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x4, n, h); };
+    const Enumerate newGigE = [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x1, n, h); };
+    const Enumerate newType4 = [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x4, n, h); };
+    const std::string handleWhereGigE = " is a string handle where HostDeviceClusterNewGigE keeps a number: the array "
+                                        "is not of HostDeviceClusterNewGigE (check the type definition); no element "
+                                        "written";
     const Case cases[] = {
-        {"classic array of a type-4 device into the New GigE shape",
-         [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x4, n, h); },
-         [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x1, n, h); }, &kType4, &kGigE, kClassicStrings,
-         std::size(kClassicStrings),
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: the element holds a string handle there, of another type "
-         "definition; left as it was (and 1 more change in this call)"},
-        {"New type-4 array into the classic GigE reading",
-         [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x4, n, h); },
-         [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x1, n, h); }, &kType4, &kGigE, kNewType4Strings,
-         std::size(kNewType4Strings),
-         "BRQ_EnumDevices hDeviceList[0].nDefultGateWay: the element holds a string handle there, of another type "
-         "definition; left as it was"},
+        {"classic GigE array into New GigE", classicGigE, {&kGigE, &kGigE}, newGigE, kClassicStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x", handleWhereGigE},
+        {"classic array of both transports into New GigE", classicBoth, {&kGigE, &kType4}, newGigE, kClassicStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x", handleWhereGigE},
+        {"classic type-4 array into New GigE", classicType4, {&kType4, &kType4}, newGigE, kClassicStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x", handleWhereGigE},
+        {"New type-4 array into New GigE", newType4, {&kType4, &kType4}, newGigE, kNewType4Strings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nDefultGateWay: 0x", handleWhereGigE},
+        {"New GigE array into New type 4", newGigE, {&kGigE, &kGigE}, newType4, kNewGigEStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].chType4Text[0]: 0x",
+         " is no handle, where HostDeviceClusterNewType4 keeps a String and another type definition a number: the "
+         "array is not of HostDeviceClusterNewType4 (check the type definition); no element written"},
+        {"New GigE array into classic", newGigE, {&kGigE, &kGigE}, classicGigE, kNewGigEStrings,
+         "BRQ_EnumDevices hDeviceList[0].hUnused104: 0x",
+         " is no handle, where HostDeviceCluster keeps a String and another type definition a number: the array is "
+         "not of HostDeviceCluster (check the type definition); no element written"},
+        {"New type-4 array into classic", newType4, {&kType4, &kType4}, classicGigE, kNewType4Strings,
+         "BRQ_EnumDevices hDeviceList[0].nDefultGateWay: 0x",
+         " is a string handle where HostDeviceCluster keeps a number: the array is not of HostDeviceCluster (check "
+         "the type definition); no element written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hostsim::Handle array = hostsim::Handle::WithoutBlock();
         const auto hList = static_cast<HostArray>(array.get());
         int32_t count = -1;
-        vsim::Push(ListReply(1, {c.first}));
+        vsim::Push(ListReply(2, {c.filled[0], c.filled[1]}));
         ASSERT_EQ(c.fill(&count, hList), 0u);
-        vsim::Push(ListReply(1, {c.second}));
+        const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(*hList),
+                                          reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList));
+        // More devices than the array holds: nothing grows either.
+        vsim::Push(ListReply(3, {&kGigE, &kType4, &kGigE}));
         const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.mixed(&count, hList), 0u); });
-        EXPECT_EQ(output, GuardLine(c.reported));
-        hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE,
-                                  std::span<const std::size_t>(c.strings, c.stringCount));
+        EXPECT_EQ(count, 3);
+        EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(*hList),
+                                       reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList)),
+                  before)
+            << "byte for byte";
+        EXPECT_EQ(output.rfind("Brisquel host guard: " + c.start, 0), 0u) << output;
+        EXPECT_NE(output.find(c.end + "\n"), std::string::npos) << output;
+        hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, c.strings);
     }
+}
+
+// A full text round-trips: a 16-character serial number, as an enumeration
+// gives it back (its whole field, no zero byte), reaches the camera library
+// whole when the element is handed to the handle creation.
+TEST_F(SelfSizing, FullTextsRoundTrip) {
+    DeviceInfo full = kGigE;
+    std::memset(full.stSpecialInfo.stGigEInfo.chSerialNumber, 'S', sizeof full.stSpecialInfo.stGigEInfo.chSerialNumber);
+    std::memset(full.stSpecialInfo.stGigEInfo.chModelName, 'M', sizeof full.stSpecialInfo.stGigEInfo.chModelName);
+    hostsim::Handle array = hostsim::Handle::WithoutBlock();
+    const auto hList = static_cast<HostArray>(array.get());
+    int32_t count = -1;
+    vsim::Push(ListReply(1, {&full}));
+    ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0u);
+    EXPECT_EQ(TextOf(SlotAt(hList, 0, 88)), std::string(16, 'S'));
+    const auto* element = reinterpret_cast<const HostDeviceClusterNew*>(reinterpret_cast<const uint8_t*>(*hList) + 8);
+    vsim::Reply reply;
+    reply.storeHandle = true;
+    reply.handle = reinterpret_cast<void*>(uintptr_t{0x5000});
+    vsim::Push(reply);
+    void* handle = nullptr;
+    const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_CreateHandleNew(&handle, element), 0u); });
+    EXPECT_EQ(output, "");
+    const vsim::Call& call = vsim::CallAt(vsim::CallCount() - 1);
+    DeviceInfo record;
+    ASSERT_GE(call.recordSize, sizeof record);
+    std::memcpy(&record, call.record, sizeof record);
+    EXPECT_EQ(std::memcmp(&record.stSpecialInfo.stGigEInfo, &full.stSpecialInfo.stGigEInfo,
+                          sizeof record.stSpecialInfo.stGigEInfo),
+              0)
+        << "the GigE record as it was listed";
+    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
 }
 
 // A type-4 element from a New enumeration wired into the classic handle
@@ -300,7 +356,8 @@ TEST_F(SelfSizing, ClassicLayoutSizesItself) {
     ASSERT_EQ(BRQ_EnumDevices(0x5, &count, hList), 0u);
     EXPECT_EQ(brqtest::DimSizeIn(hList), 2);
     EXPECT_EQ(TextOf(SlotAt(hList, 0, 56)), brqtest::kGigETexts[0]);
-    EXPECT_EQ(SlotAt(hList, 0, 104), nullptr) << "no GigE text goes there";
+    EXPECT_EQ(TextOf(SlotAt(hList, 0, 104)), "") << "no GigE text goes there: a live empty string, as in every slot";
+    EXPECT_NE(SlotAt(hList, 0, 104), nullptr);
     EXPECT_EQ(TextOf(SlotAt(hList, 1, 112)), brqtest::Type4Text(7));
     vsim::Push(ListReply(0, {}));
     ASSERT_EQ(BRQ_EnumDevices(0x5, &count, hList), 0u);

@@ -93,50 +93,121 @@ std::string Made(const Scene& s, int64_t expected) {
 
 constexpr uint32_t kEnumGroup = 0x01;
 
+// The String slots of each type definition of the device array.
+constexpr std::size_t kClassicStrings[] = {56, 64, 72, 80, 88, 96, 104, 112};
+constexpr std::size_t kNewGigEStrings[] = {56, 64, 72, 80, 88, 96};
+constexpr std::size_t kNewType4Strings[] = {48, 56, 64, 72, 80, 88, 96, 104};
+
+std::span<const std::size_t> StringsOf(Scene::DeviceReading reading) {
+    switch (reading) {
+    case Scene::DeviceReading::Classic:
+        return kClassicStrings;
+    case Scene::DeviceReading::NewGigE:
+        return kNewGigEStrings;
+    case Scene::DeviceReading::NewType4:
+        return kNewType4Strings;
+    default:
+        return {};
+    }
+}
+
+bool IsStringOf(Scene::DeviceReading reading, std::size_t at) {
+    const auto strings = StringsOf(reading);
+    return std::find(strings.begin(), strings.end(), at) != strings.end();
+}
+
+// The mask of a New enumeration: on a host with a memory manager, one
+// transport (a mask with both is refused there); elsewhere both.
+uint32_t NewMask(Scene::DeviceReading reading) {
+    if (!gLyingHost && !gResizingHost) {
+        return 0x5;
+    }
+    return reading == Scene::DeviceReading::NewType4 ? 0x4 : 0x1;
+}
+
 template <Scene::DeviceReading kReading>
 void ArrangeEnumeration(Scene& s) {
     s.Reset();
     s.deviceReading = kReading;
+    if (gResizingHost) {
+        // An array of the VI's own type definition: the slots where it keeps
+        // numbers hold no strings.
+        for (std::size_t i = 0; i < kArrayCapacity; ++i) {
+            for (std::size_t slot = 0; slot < kSlotsPerElement; ++slot) {
+                if (!IsStringOf(kReading, 48 + 8 * slot)) {
+                    PutHandle(s.array->element(i) + 48 + 8 * slot, nullptr);
+                    s.arrayStrings[i * kSlotsPerElement + slot].reset();
+                }
+            }
+        }
+        s.liveAtReset = hostsim::LiveHandleCount();
+    }
     auto reply = NewReply(s.Status(kEnumGroup));
     reply->SetList(3, std::array{&s.devices[0], &s.devices[1], &s.devices[2]});
     Stand(*reply);
 }
 
 // A host that resizes: the array grown to the three devices, element 2
-// (another transport) its header alone over zero bytes; element 0's serial
+// (another transport) its header and a live empty string in every String
+// slot of the type definition, zero bytes elsewhere; element 0's serial
 // number grown, its user-defined name made; element 1's first type-4 text
 // (at 48 in the New cluster, 56 in the classic one, where 48 is no text)
-// made, and its second too in the New cluster.
-std::string VerifyGrownEnumeration(Scene& s, bool newLayout) {
+// made, and its second too in the New cluster. A New array holds one
+// shape: a device of the other shape's transport keeps its header alone.
+std::string VerifyGrownEnumeration(Scene& s) {
+    const Scene::DeviceReading reading = s.deviceReading;
     if (!HoldsExactly(*s.array, 3)) {
         return "array of " + std::to_string(s.array->dimSize()) + " elements in " +
                std::to_string(s.array->block().size()) + " bytes";
     }
     const uint8_t* e2 = s.array->element(2);
     if (s.array->as<HostDeviceHeader>(0).nTLayerType != 1 || s.array->as<HostDeviceHeader>(1).nTLayerType != 4 ||
-        s.array->as<HostDeviceHeader>(2).nTLayerType != 8 ||
-        std::any_of(e2 + sizeof(HostDeviceHeader), e2 + BRQ_DEVICE_CLUSTER_STRIDE, [](uint8_t b) { return b != 0; })) {
-        return "elements of the grown array";
+        s.array->as<HostDeviceHeader>(2).nTLayerType != 8) {
+        return "transport types of the grown array";
     }
-    if (!GrownTo(*s.arrayStrings[kSerialSlot], SlotAt(*s.array, 0, 88), s.Serial())) {
-        return "serial number of element 0: " + TextOf(SlotAt(*s.array, 0, 88));
+    for (std::size_t at = sizeof(HostDeviceHeader); at < BRQ_DEVICE_CLUSTER_STRIDE; at += 8) {
+        if (IsStringOf(reading, at)) {
+            HostString h = SlotAt(*s.array, 2, at);
+            if (h == nullptr || hostsim::CheckHandle(h) != 0 || !TextOf(h).empty()) {
+                return "element 2 holds no live empty string at " + std::to_string(at);
+            }
+        } else if (std::any_of(e2 + at, e2 + at + 8, [](uint8_t b) { return b != 0; })) {
+            return "element 2 written at " + std::to_string(at);
+        }
     }
-    if (TextOf(SlotAt(*s.array, 0, 96)) != kGigETexts[5]) {
-        return "user-defined name of element 0: " + TextOf(SlotAt(*s.array, 0, 96));
+    const bool gige = reading != Scene::DeviceReading::NewType4;
+    const bool type4 = reading != Scene::DeviceReading::NewGigE;
+    if (gige) {
+        if (!GrownTo(*s.arrayStrings[kSerialSlot], SlotAt(*s.array, 0, 88), s.Serial())) {
+            return "serial number of element 0: " + TextOf(SlotAt(*s.array, 0, 88));
+        }
+        if (TextOf(SlotAt(*s.array, 0, 96)) != kGigETexts[5]) {
+            return "user-defined name of element 0: " + TextOf(SlotAt(*s.array, 0, 96));
+        }
+    } else if (SlotAt(*s.array, 0, 96) != nullptr) {
+        return "a GigE device written into a type-4 array";
     }
+    const bool newLayout = reading != Scene::DeviceReading::Classic;
     const std::size_t firstType4 = newLayout ? 48 : 56;
-    if (TextOf(SlotAt(*s.array, 1, firstType4)) != Type4Text(0) ||
-        (newLayout && TextOf(SlotAt(*s.array, 1, 56)) != Type4Text(1))) {
-        return "type-4 texts of element 1: " + TextOf(SlotAt(*s.array, 1, firstType4));
+    if (type4) {
+        if (TextOf(SlotAt(*s.array, 1, firstType4)) != Type4Text(0) ||
+            (newLayout && TextOf(SlotAt(*s.array, 1, 56)) != Type4Text(1))) {
+            return "type-4 texts of element 1: " + TextOf(SlotAt(*s.array, 1, firstType4));
+        }
+    } else if (SlotAt(*s.array, 1, 56) != nullptr) {
+        return "a type-4 device written into a GigE array";
     }
-    return Made(s, newLayout ? 3 : 2);
+    // What was made: the texts above, and element 2's empty strings.
+    const int64_t texts = (gige ? 1 : 0) + (type4 ? (newLayout ? 2 : 1) : 0);
+    return Made(s, texts + static_cast<int64_t>(StringsOf(reading).size()));
 }
 
 // Element 0 holds the GigE device, element 1 the type-4 device; the third
 // device is counted but finds no room. A lying host's array claims more
 // elements than its block holds: it is of another type definition, and
 // nothing of it is written.
-std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
+std::string VerifyEnumeration(Scene& s, uint64_t result) {
+    const bool newLayout = s.deviceReading != Scene::DeviceReading::Classic;
     if (result != s.Status(kEnumGroup)) {
         return "status " + Hex(static_cast<uint32_t>(result));
     }
@@ -144,7 +215,7 @@ std::string VerifyEnumeration(Scene& s, uint64_t result, bool newLayout) {
         return "count " + std::to_string(s.count);
     }
     if (PlaysAResizingHost()) {
-        return VerifyGrownEnumeration(s, newLayout);
+        return VerifyGrownEnumeration(s);
     }
     if (PlaysALyingHost()) {
         const bool untouched = s.array->as<HostDeviceHeader>(0).nTLayerType == 0xA5A5A5A5u &&
@@ -514,9 +585,6 @@ namespace {
 // New cluster's GigE shape in 56..96, its type-4 shape in 48..104. Before a
 // call, the scene's own strings lie in every slot from 48 to 112.
 constexpr std::size_t kSceneDeviceStrings[] = {48, 56, 64, 72, 80, 88, 96, 104, 112};
-constexpr std::size_t kClassicStrings[] = {56, 64, 72, 80, 88, 96, 104, 112};
-constexpr std::size_t kNewGigEStrings[] = {56, 64, 72, 80, 88, 96};
-constexpr std::size_t kNewType4Only[] = {48, 104};  // its strings beyond the GigE shape's
 
 void ReleaseString(HostString& slot, std::vector<HostString>& released) {
     if (slot != nullptr && std::find(released.begin(), released.end(), slot) == released.end()) {
@@ -535,20 +603,8 @@ void Scene::Release() {
     std::vector<HostString> released;
     if (array != nullptr) {
         std::span<const std::size_t> strings = kSceneDeviceStrings;
-        if (deviceReading == DeviceReading::Classic) {
-            strings = kClassicStrings;
-        } else if (deviceReading == DeviceReading::New) {
-            strings = kNewGigEStrings;
-            // A type-4 element's strings the GigE shape does not have, first.
-            for (int32_t i = 0; i < array->dimSize(); ++i) {
-                if (array->as<HostDeviceHeader>(static_cast<std::size_t>(i)).nTLayerType == vantoro::kTransportType4) {
-                    for (const std::size_t at : kNewType4Only) {
-                        HostString h = SlotAt(*array, static_cast<std::size_t>(i), at);
-                        ReleaseString(h, released);
-                        PutHandle(array->element(static_cast<std::size_t>(i)) + at, h);
-                    }
-                }
-            }
+        if (deviceReading != DeviceReading::Untouched) {
+            strings = StringsOf(deviceReading);
         }
         hostsim::ReleaseAsLabVIEW(array->handle(), BRQ_DEVICE_CLUSTER_STRIDE, strings);
         array.reset();
@@ -732,7 +788,7 @@ const std::vector<ExportCheck>& ExportChecks() {
          VerifyImage<sizeof(HostDisplayFrameCluster), offsetof(HostDisplayFrameCluster, nReserved)>},
         {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration<S::DeviceReading::Classic>,
          [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); },
-         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
+         VerifyEnumeration},
         {"BRQ_EnumDevicesByGenTL", "VTR_EnumDevicesByGenTL", ArrangeGenTLDevices,
          [](S& s) -> uint64_t {
              return BRQ_EnumDevicesByGenTL(&s.interfaceCluster, &s.count, s.genTLDeviceArray->handle());
@@ -740,16 +796,20 @@ const std::vector<ExportCheck>& ExportChecks() {
          VerifyGenTLDevices},
         {"BRQ_EnumDevicesEx", "VTR_EnumDevicesEx", ArrangeEnumeration<S::DeviceReading::Classic>,
          [](S& s) -> uint64_t { return BRQ_EnumDevicesEx(0x5, &s.count, s.array->handle(), s.opaque); },
-         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, false); }},
-        {"BRQ_EnumDevicesEx2", "VTR_EnumDevicesEx2", ArrangeEnumeration<S::DeviceReading::New>,
-         [](S& s) -> uint64_t { return BRQ_EnumDevicesEx2(0x5, &s.count, s.array->handle(), s.opaque, 3); },
-         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
-        {"BRQ_EnumDevicesExNew", "VTR_EnumDevicesEx", ArrangeEnumeration<S::DeviceReading::New>,
-         [](S& s) -> uint64_t { return BRQ_EnumDevicesExNew(0x5, &s.count, s.array->handle(), s.opaque); },
-         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
-        {"BRQ_EnumDevicesNew", "VTR_EnumDevices", ArrangeEnumeration<S::DeviceReading::New>,
-         [](S& s) -> uint64_t { return BRQ_EnumDevicesNew(0x5, &s.count, s.array->handle()); },
-         [](S& s, uint64_t r) { return VerifyEnumeration(s, r, true); }},
+         VerifyEnumeration},
+        {"BRQ_EnumDevicesEx2", "VTR_EnumDevicesEx2", ArrangeEnumeration<S::DeviceReading::NewGigE>,
+         [](S& s) -> uint64_t {
+             return BRQ_EnumDevicesEx2(NewMask(s.deviceReading), &s.count, s.array->handle(), s.opaque, 3);
+         },
+         VerifyEnumeration},
+        {"BRQ_EnumDevicesExNew", "VTR_EnumDevicesEx", ArrangeEnumeration<S::DeviceReading::NewType4>,
+         [](S& s) -> uint64_t {
+             return BRQ_EnumDevicesExNew(NewMask(s.deviceReading), &s.count, s.array->handle(), s.opaque);
+         },
+         VerifyEnumeration},
+        {"BRQ_EnumDevicesNew", "VTR_EnumDevices", ArrangeEnumeration<S::DeviceReading::NewGigE>,
+         [](S& s) -> uint64_t { return BRQ_EnumDevicesNew(NewMask(s.deviceReading), &s.count, s.array->handle()); },
+         VerifyEnumeration},
         {"BRQ_EnumInterfacesByGenTL", "VTR_EnumInterfacesByGenTL", ArrangeInterfaces,
          [](S& s) -> uint64_t {
              return BRQ_EnumInterfacesByGenTL(&s.count, s.interfaceArray->handle(), "producer.cti");

@@ -38,9 +38,11 @@ struct Scene {
     std::unique_ptr<TestArray> array;
     std::vector<std::unique_ptr<TestString>> arrayStrings;  // 9 per element; null for a null slot
     int32_t count = 0;
-    // Which cluster the call in progress writes the device array as; the
-    // strings its release disposes follow from it.
-    enum class DeviceReading { Untouched, Classic, New } deviceReading = DeviceReading::Untouched;
+    // Which type definition the call in progress writes the device array
+    // as (the classic cluster, or one shape of the New one); the strings its
+    // release disposes follow from it, and on a host that resizes the array
+    // holds strings only in that type definition's slots.
+    enum class DeviceReading { Untouched, Classic, NewGigE, NewType4 } deviceReading = DeviceReading::Untouched;
 
     // One GigE device in both cluster layouts, its texts in host strings.
     HostDeviceCluster classic{};

@@ -75,7 +75,11 @@ bool Numbered(const std::string& line, std::string* number, std::string* rest) {
 // The entry line, written before the call, then the result line of the same
 // call (the same number and thread), returned without its number; what
 // follows them (the guard's line) is the rest.
-Traced Split(const std::string& output) {
+Traced Split(const std::string& whole) {
+    // A named file that cannot be written is said once, before the first
+    // line; the lines then go where they would without the file.
+    const std::string notice = "Brisquel trace: cannot write the trace file";
+    const std::string output = whole.rfind(notice, 0) == 0 ? whole.substr(whole.find('\n') + 1) : whole;
     const std::size_t first = output.find('\n');
     const std::size_t second = first == std::string::npos ? first : output.find('\n', first + 1);
     std::string entryNumber;

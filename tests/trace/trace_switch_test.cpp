@@ -1,7 +1,8 @@
 // Where a call's trace line goes for one setting of BRISQUEL_TRACE and
 // BRISQUEL_TRACE_FILE (each row of the table in tests/CMakeLists.txt is a
 // process of its own, in a folder of its own): BRQTEST_TRACE_TO says what
-// the row expects, "off", "debug" (the debug output) or a file's name.
+// the row expects, "off", "debug" (the debug output), a file's name, or
+// "refused": a named file that cannot be written, said once.
 // Both variables are read once: changed after the first call, they change
 // nothing. On Windows, BRQTEST_TRACE_OPENS is the number of times a line
 // tries to open the file, counted in Brisquel.dll's own imports.
@@ -50,6 +51,34 @@ std::set<std::string> FilesHere() {
 std::string Contents(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The file the lines go to on Windows when the named one cannot be written.
+std::string FallbackFile() {
+#if defined(_WIN32)
+    char folder[MAX_PATH];
+    const DWORD n = GetTempPathA(sizeof folder, folder);
+    return n != 0 && n < sizeof folder ? std::string(folder, n) + "Brisquel-trace.txt" : "";
+#else
+    return "";
+#endif
+}
+
+// The notice of a named file that cannot be written: its first line says
+// which file and the system's error, and where the lines go instead.
+void ExpectNotice(const std::string& line, const std::string& file) {
+    const std::string start = "Brisquel trace: cannot write the trace file BRISQUEL_TRACE_FILE names, \"" + file +
+                              "\" (error ";
+    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+#if defined(_WIN32)
+    EXPECT_NE(line.find("(error 3: the folder does not exist); its lines go to " + FallbackFile() + " instead\n"),
+              std::string::npos)
+        << line;
+#else
+    EXPECT_NE(line.find("(error 2: no such file or folder); its lines go to standard error instead\n"),
+              std::string::npos)
+        << line;
+#endif
 }
 
 std::string Call() {
@@ -118,12 +147,28 @@ TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
     }
 #endif
 
+    const std::string fallback = FallbackFile();
+    if (to == "refused" && !fallback.empty()) {
+        std::filesystem::remove(fallback);
+    }
     const std::string first = Call();
     std::set<std::string> expectedFiles = before;
     if (to == "off") {
         EXPECT_EQ(first, "");
     } else if (to == "debug") {
         EXPECT_EQ(first.rfind("Brisquel trace: #1 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << first;
+    } else if (to == "refused") {
+        // Said once, where the user looks; on Windows the debug output
+        // holds the notice alone and the lines go to the fallback file.
+        const std::string notice = first.substr(0, first.find('\n') + 1);
+        ExpectNotice(notice, Setting("BRISQUEL_TRACE_FILE"));
+#if defined(_WIN32)
+        EXPECT_EQ(first, notice);
+        const std::string lines = Contents(fallback);
+        EXPECT_EQ(lines.rfind(notice + "Brisquel trace: #1 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << lines;
+#else
+        EXPECT_EQ(first.rfind(notice + "Brisquel trace: #1 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << first;
+#endif
     } else {
         EXPECT_EQ(first, "");
         EXPECT_EQ(Contents(to).rfind("Brisquel trace: #1 BRQ_ConvertRGB24ToRGB32(", 0), 0u);
@@ -132,14 +177,19 @@ TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
     EXPECT_EQ(FilesHere(), expectedFiles);
 #if defined(_WIN32)
     if (!opens.empty()) {
-        EXPECT_EQ(gOpens.load(), 2 * static_cast<unsigned>(std::stoul(opens)))
+        // Each of the call's two lines tries the named file; when it cannot
+        // be opened, the notice and each line go to the fallback file.
+        const unsigned fallbackOpens = to == "refused" ? 3 : 0;
+        EXPECT_EQ(gOpens.load(), 2 * static_cast<unsigned>(std::stoul(opens)) + fallbackOpens)
             << "opens of the file for each of the call's two lines";
     }
 #endif
 
     // Both switched the other way, and a file named elsewhere: the second
     // call's line goes where the first one's did.
-    const std::string fileBefore = to != "off" && to != "debug" ? Contents(to) : "";
+    const bool toFile = to != "off" && to != "debug" && to != "refused";
+    const std::string fileBefore = toFile ? Contents(to) : "";
+    const std::string fallbackBefore = to == "refused" ? Contents(fallback) : "";
     Set("BRISQUEL_TRACE", to == "off" ? "1" : "0");
     Set("BRISQUEL_TRACE_FILE", to == "off" ? "switched-on.log" : "elsewhere.log");
     const std::string second = Call();
@@ -147,6 +197,14 @@ TEST(TraceSwitch, LinesGoWhereTheSettingSaysOncePerProcess) {
         EXPECT_EQ(second, "");
     } else if (to == "debug") {
         EXPECT_EQ(second.rfind("Brisquel trace: #2 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << second;
+    } else if (to == "refused") {
+        // No second notice: the lines go on where the first call's went.
+#if defined(_WIN32)
+        EXPECT_EQ(second, "");
+        EXPECT_EQ(Contents(fallback).rfind(fallbackBefore + "Brisquel trace: #2 BRQ_ConvertRGB24ToRGB32(", 0), 0u);
+#else
+        EXPECT_EQ(second.rfind("Brisquel trace: #2 BRQ_ConvertRGB24ToRGB32(", 0), 0u) << second;
+#endif
     } else {
         EXPECT_EQ(second, "");
         EXPECT_GT(Contents(to).size(), fileBefore.size());
