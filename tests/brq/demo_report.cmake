@@ -105,12 +105,14 @@ foreach(row "enum_classic enumerations 0|4" "enum_new enumerations 0|3" "enum_ne
 endforeach()
 
 # What each call asked of the memory manager: the first enumeration into an
-# empty array grows it once and makes a string for every text it writes
-# (six per GigE device, eight per type-4 device); the enumeration before
+# empty array grows it once and makes a string for every String slot of the
+# elements it adds (a text it writes, or an empty string: eight per classic
+# element, six per New GigE element, eight per New type-4 element); the
+# enumeration before
 # the device is opened goes into the same arrays, which already hold the
 # list and its texts, and asks nothing; every string value is made.
 # section | call | grown | made | disposed
-foreach(row "enum_classic|0|1|26|0" "enum_new|0|1|18|0" "enum_new|1|1|8|0" "info|0|0|0|0" "info|1|0|0|0"
+foreach(row "enum_classic|0|1|32|0" "enum_new|0|1|18|0" "enum_new|1|1|8|0" "info|0|0|0|0" "info|1|0|0|0"
         "info|4|0|0|0" "values|0|0|1|0" "gentl|0|1|6|0" "action|0|1|3|0")
     string(REPLACE "|" ";" cells "${row}")
     list(GET cells 0 section)
@@ -131,7 +133,7 @@ foreach(k 0 1)
     brq_expect("enumerations into New array ${k}" "${calls}" 2)
 endforeach()
 brq_json(made "${report}" memory_manager_asked made)
-brq_expect("strings made over the whole demo" "${made}" 90)
+brq_expect("strings made over the whole demo" "${made}" 99)
 string(JSON cut LENGTH "${report}" incomplete)
 brq_expect("outputs cut or left out on the self-sizing road" "${cut}" 0)
 

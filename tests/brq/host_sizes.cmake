@@ -156,14 +156,19 @@ brq_json(text "${r_OUT}" gentl interfaces 0 devices 0 texts 7)
 brq_expect("an empty GenTL device text (exit ${r_RC})" "${text}" "")
 brq_expect("exit status of brq gentl with empty texts" "${r_RC}" 0)
 
-# The union element is an experiment of its own, named as no VI's.
+# The union element is an experiment of its own, named as no VI's: with
+# LabVIEW's memory manager, which brq always has, Brisquel refuses both
+# transports into one New array, and says so.
 brq_run(r --json enum --union-element)
 brq_json(one "${r_OUT}" enum_new enumerations 0 buildable_in_labview)
 brq_expect("the union element is not a LabVIEW type definition" "${one}" OFF)
 string(JSON calls LENGTH "${r_OUT}" enum_new enumerations)
 brq_expect("enumerations into union elements" "${calls}" 1)
-brq_json(count "${r_OUT}" enum_new enumerations 0 count)
-brq_expect("devices in union elements" "${count}" 4)
+brq_json(status "${r_OUT}" enum_new enumerations 0 status)
+brq_expect("both transports into union elements" "${status}" "0x80000004")
+brq_json(from "${r_OUT}" enum_new calls 0 status_from)
+brq_expect("the refusal is Brisquel's" "${from}" "Brisquel")
+brq_expect("exit status of the refused union enumeration" "${r_RC}" 1)
 
 # The GenTL interfaces and the action answers keep their counts as well.
 brq_run(r --json --capacity 1 gentl producer.cti)

@@ -368,9 +368,14 @@ void Enumerate(Session& s, DeviceLists<Layout>& lists, bool table = true) {
         list.first = next;
         ++list.calls;
         const std::string call = std::string(Layout::kEnum) + "(" + MaskText(list.mask) + ")";
+        // Brisquel refuses both transports into one New array where the
+        // host has a memory manager, as brq always does.
+        const bool refused = list.shape == Shape::NewUnion && (list.mask & 0x5u) == 0x5u;
         s.report.Call(call + " into " + ElementName(list.shape), status,
-                      CountDetail(list.found, before, list.array.capacity()) +
-                          (list.calls > 1 ? ", kept from the last enumeration" : ""));
+                      refused ? "no New array holds both transports' shapes"
+                              : CountDetail(list.found, before, list.array.capacity()) +
+                                    (list.calls > 1 ? ", kept from the last enumeration" : ""),
+                      refused ? StatusFrom::Brisquel : StatusFrom::CameraLibrary);
         char handle[24];
         std::snprintf(handle, sizeof handle, "%p", static_cast<void*>(list.array.handle()));
         Json one = {{"mask", list.mask},
