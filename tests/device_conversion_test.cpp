@@ -202,7 +202,8 @@ struct TextCase {
 TEST(ClusterToRecord, TextsAreCarriedWholeOrNotAtAll) {
     const TextCase cases[] = {
         {"GigE serial of 15", 1, 4, std::string(15, 's'), std::string(15, 's')},
-        {"GigE serial of 16: whole, as the library holds a full field", 1, 4, std::string(16, 's'), std::string(16, 's')},
+        {"GigE serial of 16: whole, as the library holds a full field", 1, 4, std::string(16, 's'),
+         std::string(16, 's')},
         {"GigE serial of 17", 1, 4, std::string(17, 's'), ""},
         {"GigE specific info of 47", 1, 3, std::string(47, 'i'), std::string(47, 'i')},
         {"GigE specific info of 48", 1, 3, std::string(48, 'i'), std::string(48, 'i')},

@@ -222,9 +222,10 @@ void RecordIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, 
 namespace {
 
 uint32_t ClassicListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
-    return host::FillHostArray<HostDeviceCluster>(
-        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, host::kClassicDeviceShape,
-        [](const DeviceInfo& record, HostDeviceCluster& element, HostGuard& g) { WriteIntoElement(record, element, g); });
+    return host::FillHostArray<HostDeviceCluster>(guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray,
+                                                  host::kClassicDeviceShape,
+                                                  [](const DeviceInfo& record, HostDeviceCluster& element,
+                                                     HostGuard& g) { WriteIntoElement(record, element, g); });
 }
 
 // A New array holds one shape, the one its enumeration's mask asks for: the

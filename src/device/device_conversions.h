@@ -25,8 +25,7 @@ void RecordIntoElement(const vantoro::DeviceInfo& record, HostDeviceClusterNew& 
 
 // List to host array of `Cluster` elements, by the array rule
 // (host_memory.h), and the list's count back.
-using DeviceListConverter = uint32_t (*)(const vantoro::DeviceInfoList& list, HostArray hArray,
-                                         host::HostGuard& guard);
+using DeviceListConverter = uint32_t (*)(const vantoro::DeviceInfoList& list, HostArray hArray, host::HostGuard& guard);
 
 // The converter for an enumeration's mask: the classic array holds every
 // transport in its one shape; a New array holds the shape the mask asks

@@ -45,8 +45,9 @@ template <typename Cluster, typename Call, typename Describe>
     Refusal own = brisquel::exports::kNoRefusal;
     if constexpr (std::is_same_v<Cluster, HostDeviceClusterNew>) {
         if (AsksForBothNewShapes(nTLayerMask) && guard.hasMemoryManager() && pnDeviceNum != nullptr) [[unlikely]] {
-            own = Refusal{"nTLayerMask", "asks for GigE (0x1) and type-4 (0x4) devices, which no New array holds; "
-                                         "enumerate them apart"};
+            own = Refusal{"nTLayerMask",
+                          "asks for GigE (0x1) and type-4 (0x4) devices, which no New array holds; "
+                          "enumerate them apart"};
             guard.Enter("nTLayerMask");
             guard.BothTransports(nTLayerMask);
         }

@@ -452,13 +452,12 @@ constexpr ElementShape OwnShape() {
 // String in the New type-4 one; 104 is a String in the classic and type-4
 // ones and nNetExport in the GigE one; 112 is a String in the classic one
 // only.
-constexpr ElementShape kClassicDeviceShape{
-    "HostDeviceCluster",
-    HostElement<HostDeviceCluster>::kStrings,
-    3,
-    {{offsetof(HostDeviceClusterGigE, nDefultGateWay), false, "nDefultGateWay"},
-     {offsetof(HostDeviceClusterGigE, hUnused104), true, "hUnused104"},
-     {offsetof(HostDeviceClusterGigE, hUnused112), true, "hUnused112"}}};
+constexpr ElementShape kClassicDeviceShape{"HostDeviceCluster",
+                                           HostElement<HostDeviceCluster>::kStrings,
+                                           3,
+                                           {{offsetof(HostDeviceClusterGigE, nDefultGateWay), false, "nDefultGateWay"},
+                                            {offsetof(HostDeviceClusterGigE, hUnused104), true, "hUnused104"},
+                                            {offsetof(HostDeviceClusterGigE, hUnused112), true, "hUnused112"}}};
 constexpr ElementShape kNewGigEShape{
     "HostDeviceClusterNewGigE",
     StringWords(offsetof(HostDeviceClusterNewGigE, chManfacName), offsetof(HostDeviceClusterNewGigE, chModelName),
@@ -470,13 +469,12 @@ constexpr ElementShape kNewGigEShape{
     {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
      {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
      {offsetof(HostDeviceClusterNewGigE, nReserved[1]), false, "nReserved[1]"}}};
-constexpr ElementShape kNewType4Shape{
-    "HostDeviceClusterNewType4",
-    HostElement<HostDeviceClusterNew>::kStrings,
-    3,
-    {{offsetof(HostDeviceClusterNewType4, chType4Text[0]), true, "chType4Text[0]"},
-     {offsetof(HostDeviceClusterNewType4, chType4Text[7]), true, "chType4Text[7]"},
-     {offsetof(HostDeviceClusterNewType4, nType4Dword2), false, "nType4Dword2"}}};
+constexpr ElementShape kNewType4Shape{"HostDeviceClusterNewType4",
+                                      HostElement<HostDeviceClusterNew>::kStrings,
+                                      3,
+                                      {{offsetof(HostDeviceClusterNewType4, chType4Text[0]), true, "chType4Text[0]"},
+                                       {offsetof(HostDeviceClusterNewType4, chType4Text[7]), true, "chType4Text[7]"},
+                                       {offsetof(HostDeviceClusterNewType4, nType4Dword2), false, "nType4Dword2"}}};
 // Each telling word is a String slot of one shape and a number of another.
 static_assert(offsetof(HostDeviceClusterGigE, nDefultGateWay) == offsetof(HostDeviceClusterNewType4, chType4Text[0]));
 static_assert(offsetof(HostDeviceClusterGigE, hUnused104) == offsetof(HostDeviceClusterNewGigE, nNetExport));

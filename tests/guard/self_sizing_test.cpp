@@ -154,7 +154,8 @@ TEST_F(SelfSizing, BothTransportsIntoOneNewArrayAreRefused) {
         {"BRQ_EnumDevicesNew", [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(m, n, h); }},
         {"BRQ_EnumDevicesExNew",
          [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesExNew(m, n, h, nullptr); }},
-        {"BRQ_EnumDevicesEx2", [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesEx2(m, n, h, nullptr, 0); }},
+        {"BRQ_EnumDevicesEx2",
+         [](uint32_t m, int32_t* n, HostArray h) { return BRQ_EnumDevicesEx2(m, n, h, nullptr, 0); }},
     };
     for (const auto& e : exports) {
         for (const uint32_t mask : {0x5u, 0xFFFFFFFFu}) {
@@ -209,27 +210,60 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
     const Enumerate classicType4 = [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x4, n, h); };
     const Enumerate newGigE = [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x1, n, h); };
     const Enumerate newType4 = [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x4, n, h); };
-    const std::string handleWhereGigE = " is a string handle where HostDeviceClusterNewGigE keeps a number: the array "
-                                        "is not of HostDeviceClusterNewGigE (check the type definition); no element "
-                                        "written";
+    const std::string handleWhereGigE =
+        " is a string handle where HostDeviceClusterNewGigE keeps a number: the array "
+        "is not of HostDeviceClusterNewGigE (check the type definition); no element "
+        "written";
     const Case cases[] = {
-        {"classic GigE array into New GigE", classicGigE, {&kGigE, &kGigE}, newGigE, kClassicStrings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x", handleWhereGigE},
-        {"classic array of both transports into New GigE", classicBoth, {&kGigE, &kType4}, newGigE, kClassicStrings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x", handleWhereGigE},
-        {"classic type-4 array into New GigE", classicType4, {&kType4, &kType4}, newGigE, kClassicStrings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x", handleWhereGigE},
-        {"New type-4 array into New GigE", newType4, {&kType4, &kType4}, newGigE, kNewType4Strings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nDefultGateWay: 0x", handleWhereGigE},
-        {"New GigE array into New type 4", newGigE, {&kGigE, &kGigE}, newType4, kNewGigEStrings,
+        {"classic GigE array into New GigE",
+         classicGigE,
+         {&kGigE, &kGigE},
+         newGigE,
+         kClassicStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x",
+         handleWhereGigE},
+        {"classic array of both transports into New GigE",
+         classicBoth,
+         {&kGigE, &kType4},
+         newGigE,
+         kClassicStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x",
+         handleWhereGigE},
+        {"classic type-4 array into New GigE",
+         classicType4,
+         {&kType4, &kType4},
+         newGigE,
+         kClassicStrings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x",
+         handleWhereGigE},
+        {"New type-4 array into New GigE",
+         newType4,
+         {&kType4, &kType4},
+         newGigE,
+         kNewType4Strings,
+         "BRQ_EnumDevicesNew hDeviceList[0].nDefultGateWay: 0x",
+         handleWhereGigE},
+        {"New GigE array into New type 4",
+         newGigE,
+         {&kGigE, &kGigE},
+         newType4,
+         kNewGigEStrings,
          "BRQ_EnumDevicesNew hDeviceList[0].chType4Text[0]: 0x",
          " is no handle, where HostDeviceClusterNewType4 keeps a String and another type definition a number: the "
          "array is not of HostDeviceClusterNewType4 (check the type definition); no element written"},
-        {"New GigE array into classic", newGigE, {&kGigE, &kGigE}, classicGigE, kNewGigEStrings,
+        {"New GigE array into classic",
+         newGigE,
+         {&kGigE, &kGigE},
+         classicGigE,
+         kNewGigEStrings,
          "BRQ_EnumDevices hDeviceList[0].hUnused104: 0x",
          " is no handle, where HostDeviceCluster keeps a String and another type definition a number: the array is "
          "not of HostDeviceCluster (check the type definition); no element written"},
-        {"New type-4 array into classic", newType4, {&kType4, &kType4}, classicGigE, kNewType4Strings,
+        {"New type-4 array into classic",
+         newType4,
+         {&kType4, &kType4},
+         classicGigE,
+         kNewType4Strings,
          "BRQ_EnumDevices hDeviceList[0].nDefultGateWay: 0x",
          " is a string handle where HostDeviceCluster keeps a number: the array is not of HostDeviceCluster (check "
          "the type definition); no element written"},

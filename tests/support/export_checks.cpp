@@ -787,8 +787,7 @@ const std::vector<ExportCheck>& ExportChecks() {
          },
          VerifyImage<sizeof(HostDisplayFrameCluster), offsetof(HostDisplayFrameCluster, nReserved)>},
         {"BRQ_EnumDevices", "VTR_EnumDevices", ArrangeEnumeration<S::DeviceReading::Classic>,
-         [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); },
-         VerifyEnumeration},
+         [](S& s) -> uint64_t { return BRQ_EnumDevices(0x5, &s.count, s.array->handle()); }, VerifyEnumeration},
         {"BRQ_EnumDevicesByGenTL", "VTR_EnumDevicesByGenTL", ArrangeGenTLDevices,
          [](S& s) -> uint64_t {
              return BRQ_EnumDevicesByGenTL(&s.interfaceCluster, &s.count, s.genTLDeviceArray->handle());

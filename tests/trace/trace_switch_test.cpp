@@ -67,8 +67,8 @@ std::string FallbackFile() {
 // The notice of a named file that cannot be written: its first line says
 // which file and the system's error, and where the lines go instead.
 void ExpectNotice(const std::string& line, const std::string& file) {
-    const std::string start = "Brisquel trace: cannot write the trace file BRISQUEL_TRACE_FILE names, \"" + file +
-                              "\" (error ";
+    const std::string start =
+        "Brisquel trace: cannot write the trace file BRISQUEL_TRACE_FILE names, \"" + file + "\" (error ";
     EXPECT_EQ(line.rfind(start, 0), 0u) << line;
 #if defined(_WIN32)
     EXPECT_NE(line.find("(error 3: the folder does not exist); its lines go to " + FallbackFile() + " instead\n"),
