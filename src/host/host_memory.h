@@ -49,9 +49,10 @@
 // - a host that resizes: the array ends holding exactly the entries
 //   written. A block too small is grown to 8 + n x element size; every
 //   element from the old dimSize on is zeroed before it is written (its
-//   strings are made, and every String slot of the shape that is still
-//   null afterwards gets a live empty string, so that the element shows its
-//   type definition to a later call); elements from n to the old dimSize
+//   strings are made, and, for a cluster that shares its size with another
+//   type definition, every String slot of the shape that is still null
+//   afterwards gets a live empty string, so that the element shows its type
+//   definition to a later call); elements from n to the old dimSize
 //   have every string slot of either reading disposed and set to null;
 //   dimSize becomes n. A refused growth writes the whole elements the block
 //   holds.
@@ -724,7 +725,7 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
         auto* element = reinterpret_cast<Element*>(b.data + kElementsAt + i * sizeof(Element));
         convert(*entry, *element, guard);
     }
-    if (guard.resizes() && i > old) {
+    if (guard.resizes() && shape.telling != 0 && i > old) {
         MakeEmptyStrings(b.data + kElementsAt, old, i, sizeof(Element), shape.strings, guard);
     }
     guard.Filled(i);

@@ -133,7 +133,7 @@ foreach(k 0 1)
     brq_expect("enumerations into New array ${k}" "${calls}" 2)
 endforeach()
 brq_json(made "${report}" memory_manager_asked made)
-brq_expect("strings made over the whole demo" "${made}" 99)
+brq_expect("strings made over the whole demo" "${made}" 96)
 string(JSON cut LENGTH "${report}" incomplete)
 brq_expect("outputs cut or left out on the self-sizing road" "${cut}" 0)
 
@@ -210,7 +210,7 @@ foreach(line
         "  BRQ_EnumDevicesNew(mask 0x4) into HostDeviceClusterNewType4 0x00000000  1 found, host array was empty, now holds 1  (grown 1, made 8, disposed 0)"
         "  BRQ_EnumDevicesNew(mask 0x1) into HostDeviceClusterNewGigE 0x00000000  3 found, host array holds 3, kept from the last enumeration  (grown 0, made 0, disposed 0)"
         "  BRQ_GetStringValue(DeviceSerialNumber)      0x00000000  = CVG12A0001  (grown 0, made 1, disposed 0)"
-        "memory manager, all calls: grown 7, made 99, disposed 0"
+        "memory manager, all calls: grown 7, made 96, disposed 0"
         "  0  GigE       Corvane Imaging  CV-G12-1200M  CVG12A0001   line-1-top    192.168.1.11  0C:3A:51:A0:00:10"
         "  3  type 4     Corvane Imaging  CV-U4-0500C   CV4-00A3917  bench-left    -             -"
         "  3  type 4     Corvane Imaging  CV-U4-0500C  CV4-00A3917  bench-left  -   -"
