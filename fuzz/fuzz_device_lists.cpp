@@ -9,9 +9,16 @@
 // length in every element the call may fill, and on a host with the check
 // values that are no handles, also as the array; a null count pointer,
 // refused without a call. Strings of the elements it may not fill are
-// handles that fault when touched. On a host that resizes the array grows,
-// lowers (its strings given back) or has a growth refused, and LabVIEW's
-// release ends every input with nothing left over.
+// handles that fault when touched. The mask asks for GigE, type 4 or both:
+// a New array holds the one shape its mask asks for, and both into one New
+// array on a host with a memory manager is refused without a call. On a
+// host with the check, an array whose elements show another type
+// definition of the same size (a live handle where the export writes a
+// number, a value that is no handle where it keeps a String and another a
+// number) is left whole. On a host that resizes the array grows, lowers
+// (its strings given back) or has a growth refused, every String slot of
+// an element the library adds holds a string, and LabVIEW's release ends
+// every input with nothing left over.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,16 +41,36 @@ using namespace brqfuzz;
 struct ListExport {
     const char* name;
     bool newLayout;
-    uint32_t (*call)(int32_t* count, HostArray array);
+    uint32_t (*call)(uint32_t mask, int32_t* count, HostArray array);
 };
 
 const ListExport kListExports[] = {
-    {"BRQ_EnumDevices", false, [](int32_t* n, HostArray a) { return BRQ_EnumDevices(1, n, a); }},
-    {"BRQ_EnumDevicesNew", true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesNew(1, n, a); }},
-    {"BRQ_EnumDevicesEx", false, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx(1, n, a, nullptr); }},
-    {"BRQ_EnumDevicesExNew", true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }},
-    {"BRQ_EnumDevicesEx2", true, [](int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }},
+    {"BRQ_EnumDevices", false, [](uint32_t m, int32_t* n, HostArray a) { return BRQ_EnumDevices(m, n, a); }},
+    {"BRQ_EnumDevicesNew", true, [](uint32_t m, int32_t* n, HostArray a) { return BRQ_EnumDevicesNew(m, n, a); }},
+    {"BRQ_EnumDevicesEx", false,
+     [](uint32_t m, int32_t* n, HostArray a) { return BRQ_EnumDevicesEx(m, n, a, nullptr); }},
+    {"BRQ_EnumDevicesExNew", true,
+     [](uint32_t m, int32_t* n, HostArray a) { return BRQ_EnumDevicesExNew(m, n, a, nullptr); }},
+    {"BRQ_EnumDevicesEx2", true,
+     [](uint32_t m, int32_t* n, HostArray a) { return BRQ_EnumDevicesEx2(m, n, a, nullptr, 0); }},
 };
+
+// The three type definitions of 136 bytes, from the layout tables: the
+// classic cluster (Strings at 56 to 112 whatever the transport) and the New
+// cluster's GigE shape (56 to 96) and type-4 shape (48 to 104); the words
+// 48, 104 and 112 tell them apart. Lowering gives back every slot of either
+// reading of the layout.
+const ElementKind kClassicKind{kClusterSize,
+                               DeviceStringSlots(false),
+                               {56, 64, 72, 80, 88, 96, 104, 112},
+                               {{48, false}, {104, true}, {112, true}}};
+const ElementKind kNewGigEKind{
+    kClusterSize, DeviceStringSlots(true), {56, 64, 72, 80, 88, 96}, {{48, false}, {104, false}, {112, false}}};
+const ElementKind kNewType4Kind{
+    kClusterSize, DeviceStringSlots(true), {48, 56, 64, 72, 80, 88, 96, 104}, {{48, true}, {104, true}, {112, false}}};
+// Without the check nothing tells them apart, and nothing is made empty.
+const ElementKind kClassicPlain{kClusterSize, DeviceStringSlots(false)};
+const ElementKind kNewPlain{kClusterSize, DeviceStringSlots(true)};
 
 // The stand-in answers every call of this thread from the standing reply,
 // without a call log: one script for the whole run.
@@ -64,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Input in(data, size);
     const uint8_t choice = in.u8();
     const ListExport& e = kListExports[choice % std::size(kListExports)];
+    // GigE, type 4, or both: a classic array holds both transports, a New
+    // array the one shape its mask asks for.
+    const uint8_t maskPick = in.u8() % 3;
+    const uint32_t mask = maskPick == 0 ? 0x1u : maskPick == 1 ? 0x4u : 0x5u;
     uint32_t status = in.u32();
     const uint32_t count = (choice & 0x08) != 0 ? in.u32() : in.u16() % 300u;
     const uint64_t capacity = (choice & 0x30) == 0x30 ? in.u16() % 300u : in.u8() % 6u;
@@ -75,6 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         status = 0;
     }
     const HostDraw host = DrawHost(in);
+    // A New enumeration of both transports on a host with a memory manager:
+    // refused before the library is called, one guard line.
+    const bool bothRefused = e.newLayout && mask == 0x5u && Measures(host.host) && !noCount;
+    const bool type4Array = mask == 0x4u;
 
     static std::vector<vantoro::DeviceInfo> records;
     records.resize(1 + in.u8() % 4);
@@ -100,11 +135,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         reachable = nullAt;
     }
 
-    static const ElementKind kinds[2] = {{kClusterSize, DeviceStringSlots(false)},
-                                         {kClusterSize, DeviceStringSlots(true)}};
-    auto ShapeAt = [&](std::size_t i) -> const Shape& { return ShapeOfRecord(RecordOf(i), e.newLayout); };
-    HostList array(host, kinds[e.newLayout ? 1 : 0]);
-    array.Plant(in, capacity, reachable, noCount, ShapeAt);
+    const ElementKind& kind = !Checks(host.host) ? (e.newLayout ? kNewPlain : kClassicPlain)
+                              : !e.newLayout     ? kClassicKind
+                              : type4Array       ? kNewType4Kind
+                                                 : kNewGigEKind;
+    // With a memory manager a New array's device of the other shape's
+    // transport carries its header alone.
+    auto ShapeAt = [&](std::size_t i) -> const Shape& {
+        const Shape& own = ShapeOfRecord(RecordOf(i), e.newLayout);
+        if (!e.newLayout || !Measures(host.host)) {
+            return own;
+        }
+        uint32_t transport = 0;
+        std::memcpy(&transport, RecordOf(i) + 12, 4);
+        const bool other = type4Array ? transport == 1u : transport == 4u;
+        return other ? ShapeOf(true, 0) : own;
+    };
+    HostList array(host, kind);
+    array.Plant(in, capacity, reachable, noCount || bothRefused, ShapeAt);
     Ledger ledger;
     ledger.Begin();
     ledger.Handed(array.handed());
@@ -114,17 +162,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     lines.Clear();
     int32_t reported = -7;
     Arm(host);
-    const uint32_t result = e.call(noCount ? nullptr : &reported, array.handle());
+    const uint32_t result = e.call(mask, noCount ? nullptr : &reported, array.handle());
     Disarm();
 
-    if (noCount ? result != ERR_INVALID_PARAMETER || !lines.text().empty()
-                : result != status || reported != static_cast<int32_t>(count)) {
+    if (noCount       ? result != ERR_INVALID_PARAMETER || !lines.text().empty()
+        : bothRefused ? result != ERR_INVALID_PARAMETER || reported != -7
+                      : result != status || reported != static_cast<int32_t>(count)) {
         std::abort();
     }
     // The guard reports a call exactly when it changed what was written,
     // counting every change; the memory manager refuses what the host
     // draws.
-    std::size_t changes = 0;
+    std::size_t changes = bothRefused ? 1 : 0;
     Requests requests;
     if (!array.Check(RecordOf, ShapeAt, requests, changes) || !requests.AsRefused(host.refusals) ||
         !lines.OneReport(changes, e.name)) {

@@ -19,12 +19,46 @@
 
 namespace brqfuzz {
 
+// A word of an element that tells its type definition from another of the
+// same size: where it keeps a String and another a number (a value there
+// that is no handle shows the other), or a number where another keeps a
+// String (a live handle there shows the other).
+struct Telling {
+    std::size_t slot;
+    bool string;
+};
+
 // An element type: its size and every slot that holds a string in any
-// reading of it (what lowering gives back and LabVIEW releases).
+// reading of it (what lowering gives back and LabVIEW releases); for one
+// that shares its size with another type definition, the String slots of
+// the export's own (each still null in an element the library adds gets an
+// empty string on a host that resizes) and the words that tell them apart.
 struct ElementKind {
     std::size_t size;
     std::vector<std::size_t> strings;
+    std::vector<std::size_t> typedefStrings = {};
+    std::vector<Telling> telling = {};
 };
+
+inline bool IsTypedefString(const ElementKind& kind, std::size_t slot) {
+    return std::find(kind.typedefStrings.begin(), kind.typedefStrings.end(), slot) != kind.typedefStrings.end();
+}
+
+// Whether an element, as the host put it, shows another type definition
+// than `kind`'s (only where the host offers the check).
+inline bool ShowsAnother(const uint8_t* element, const ElementKind& kind) {
+    for (const Telling& w : kind.telling) {
+        void* value = GetHandle(element + w.slot);
+        if (value == nullptr) {
+            continue;
+        }
+        const bool live = hostsim::CheckHandle(value) == hostsim::kNoErr;
+        if (live != w.string) {
+            return true;
+        }
+    }
+    return false;
+}
 
 inline bool IsText(const Shape& shape, std::size_t slot) {
     return std::any_of(shape.texts.begin(), shape.texts.end(), [&](const Text& t) { return t.slot == slot; });
@@ -52,7 +86,7 @@ inline void PlantConverted(Input& in, const HostDraw& d, uint8_t* element, const
         Planted p{Reach::NotAHandle, Untouchable(), nullptr, 0};
         if (IsText(shape, slot)) {
             p = DrawString(in, d);
-        } else if (Resizes(d.host) && !UnderMove(shape, slot)) {
+        } else if ((Resizes(d.host) || (Checks(d.host) && !kind.telling.empty())) && !UnderMove(shape, slot)) {
             const uint8_t pick = in.draw() % 3;
             p = pick == 0 ? Planted{} : pick == 1 ? p : DrawString(in, d);
         }
@@ -62,21 +96,32 @@ inline void PlantConverted(Input& in, const HostDraw& d, uint8_t* element, const
 }
 
 // An element a resizing host's array no longer holds after the call: any
-// string in every slot, which the call gives back.
+// string in every slot of its type definition, which the call gives back;
+// in a slot where the type definition keeps a number, mostly none (a
+// string there shows another type definition).
 inline void PlantLowered(Input& in, const HostDraw& d, uint8_t* element, const ElementKind& kind, ElementStrings& es) {
     in.fill(element, kind.size);
     for (const std::size_t slot : kind.strings) {
-        es[slot] = DrawString(in, d);
+        const uint8_t pick = kind.typedefStrings.empty() || IsTypedefString(kind, slot) ? 3 : in.draw() % 4;
+        es[slot] = pick == 3   ? DrawString(in, d)
+                   : pick == 1 ? Planted{Reach::NotAHandle, Untouchable(), nullptr, 0}
+                               : Planted{};
         PutHandle(element + slot, es[slot].value);
     }
 }
 
-// An element nothing of which is read.
-inline void PlantUntouched(uint8_t* element, const ElementKind& kind, ElementStrings& es) {
+// An element nothing of which is read but, where the host offers the check,
+// its telling words: null or a value that is no handle in a String slot of
+// the type definition.
+inline void PlantUntouched(Input& in, const HostDraw& d, uint8_t* element, const ElementKind& kind,
+                           ElementStrings& es) {
     std::memset(element, 0xEE, kind.size);
     for (const std::size_t slot : kind.strings) {
         es[slot] = Planted{Reach::NotAHandle, Untouchable(), nullptr, 0};
-        PutHandle(element + slot, Untouchable());
+        if (Checks(d.host) && IsTypedefString(kind, slot) && in.draw() % 3 != 0) {
+            es[slot] = Planted{};
+        }
+        PutHandle(element + slot, es[slot].value);
     }
 }
 
@@ -93,9 +138,37 @@ inline std::size_t HandlesIn(const ElementKind& kind, const ElementStrings& es) 
 // for a new one), each text as the outbound rule leaves it, and the other
 // string slots' handles as they were. Counts the guard's changes and the
 // memory manager's requests.
+// An empty string the library made in a String slot of an element it
+// added, after the element's texts: a live handle of a 4-byte block whose
+// length is 0.
+inline bool IsMadeEmpty(void* handle) {
+    return handle != nullptr && hostsim::CheckHandle(handle) == hostsim::kNoErr && BlockOf(handle) != nullptr &&
+           hostsim::HandleSize(handle) == 4 && LengthField(BlockOf(handle)) == 0;
+}
+
+// One String slot of an added element after the empty strings are made: an
+// empty string was asked for where the slot was still null, and the slot
+// holds it or, refused, stays null (reported). `now` becomes the slot as
+// the texts left it.
+inline bool CountMadeEmpty(void*& now, Requests& requests, std::size_t& changes) {
+    if (now != nullptr && !IsMadeEmpty(now)) {
+        return true;  // a text went in: nothing asked after it
+    }
+    ++requests.asked;
+    if (now == nullptr) {
+        ++requests.refused;
+        ++changes;
+    }
+    now = nullptr;
+    return true;
+}
+
 inline bool ElementIsSound(Host host, const uint8_t* record, const uint8_t* element, const uint8_t* base,
                            const ElementKind& kind, const Shape& shape, const ElementStrings* es, Requests& requests,
                            std::size_t& changes) {
+    // An element the library added on a host that resizes holds a string in
+    // every String slot of its type definition.
+    const bool madeEmpties = es == nullptr && Resizes(host) && !kind.typedefStrings.empty();
     uint8_t expected[256];
     std::memcpy(expected, base, kind.size);
     for (const Move& m : shape.moves) {
@@ -104,9 +177,25 @@ inline bool ElementIsSound(Host host, const uint8_t* record, const uint8_t* elem
     for (const Text& t : shape.texts) {
         std::memcpy(expected + t.slot, element + t.slot, 8);
         const Planted p = es != nullptr ? (*es)[t.slot] : Planted{};
-        if (!requests.Count(host, p, GetHandle(element + t.slot), reinterpret_cast<const char*>(record + t.record),
-                            t.size, changes)) {
+        void* now = GetHandle(element + t.slot);
+        if (madeEmpties && IsTypedefString(kind, t.slot)) {
+            CountMadeEmpty(now, requests, changes);
+        }
+        if (!requests.Count(host, p, now, reinterpret_cast<const char*>(record + t.record), t.size, changes)) {
             return false;
+        }
+    }
+    if (madeEmpties) {
+        for (const std::size_t slot : kind.typedefStrings) {
+            if (IsText(shape, slot)) {
+                continue;
+            }
+            void* now = GetHandle(element + slot);
+            if (now != nullptr && !IsMadeEmpty(now)) {
+                return false;
+            }
+            std::memcpy(expected + slot, element + slot, 8);
+            CountMadeEmpty(now, requests, changes);
         }
     }
     if (std::memcmp(expected, element, kind.size) != 0) {
@@ -127,7 +216,10 @@ inline void ClearNonHandles(uint8_t* element, const ElementKind& kind, const Sha
     for (const std::size_t slot : kind.strings) {
         const bool text = shape != nullptr && IsText(*shape, slot);
         const Planted p = es != nullptr ? (*es)[slot] : Planted{};
-        const bool keeps = text ? p.reach != Reach::NotAHandle : p.isHandle();
+        // In an element the library added, its type definition's slots hold
+        // what the library made there.
+        const bool made = es == nullptr && IsTypedefString(kind, slot);
+        const bool keeps = text || made ? p.reach != Reach::NotAHandle : p.isHandle();
         if (!keeps) {
             PutHandle(element + slot, nullptr);
         }
@@ -168,9 +260,21 @@ public:
             } else if (i < present && i < out_.lowerTo) {
                 PlantLowered(in, d_, element, kind_, strings_[i]);
             } else {
-                PlantUntouched(element, kind_, strings_[i]);
+                PlantUntouched(in, d_, element, kind_, strings_[i]);
             }
             handed_ += HandlesIn(kind_, strings_[i]);
+        }
+        // An array whose elements show another type definition of the same
+        // size is left whole, as the host made it.
+        if (!kind_.telling.empty() && out_.examined != 0) {
+            for (std::size_t i = 0; i < out_.examined && i < drawn.room; ++i) {
+                if (ShowsAnother(array_.block->data() + 8 + i * kind_.size, kind_)) {
+                    out_ = ArrayOutcome{};
+                    out_.reported = true;
+                    another_ = std::min<uint64_t>(present, drawn.room);
+                    break;
+                }
+            }
         }
         if (array_.reach == Reach::Block) {
             array_.block->Keep();
@@ -263,6 +367,14 @@ public:
         }
         uint8_t* now = BlockOf(array_.value);
         const std::size_t bytes = out_.asks && !firstRefused_ ? out_.growTo : array_.block->size();
+        if (another_ != 0) {
+            // Left as the host made it: LabVIEW releases its own elements.
+            for (std::size_t i = 0; i < another_; ++i) {
+                ClearNonHandles(now + 8 + i * kind_.size, kind_, nullptr, &strings_[i]);
+            }
+            hostsim::ReleaseAsLabVIEW(handle(), kind_.size, std::span<const std::size_t>(kind_.strings));
+            return;
+        }
         if (now != nullptr && out_.written == 0 && bytes >= 4) {
             const int32_t none = 0;  // nothing of the host's was kept: no element left to release
             std::memcpy(now, &none, 4);
@@ -279,6 +391,7 @@ private:
     Planted array_;
     ArrayOutcome out_;
     bool firstRefused_ = false;
+    uint64_t another_ = 0;  // elements of an array left whole as another type definition's
     std::vector<ElementStrings> strings_;
     std::size_t handed_ = 0;
 };

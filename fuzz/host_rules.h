@@ -197,6 +197,10 @@ struct ArrayOutcome {
     std::size_t growTo = 0;
     bool setsDimSize = false;  // dimSize becomes `written`
     bool reported = false;
+    // Where the host offers the check, elements [0, examined) are examined
+    // as the export's type definition before anything is grown or written:
+    // one that shows another leaves the whole array as it is (reported).
+    uint64_t examined = 0;
 };
 
 // Without a resizing host: nothing for an empty array; a value not vouched
@@ -204,7 +208,9 @@ struct ArrayOutcome {
 // room for the count (or a negative answer) gets nothing (reported); a
 // dimSize above 0 whose elements the block cannot hold is another type
 // definition: nothing (reported). Otherwise elements below dimSize and the
-// reached entries are written; dimSize stays.
+// reached entries are written; dimSize stays. Where the host offers the
+// check, the elements below dimSize are examined first (`examined`); what
+// they show is the caller's to judge, by its type definitions.
 //
 // On a host that resizes, past those same refusals: the array ends holding
 // exactly the n reached entries. A block that cannot hold them is grown to
@@ -240,6 +246,9 @@ inline ArrayOutcome ExpectArray(Host host, const Slot& s, std::size_t elementSiz
             static_cast<int64_t>(s.reported) < 8 + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize)) {
             out.reported = true;
             return out;
+        }
+        if (Checks(host)) {
+            out.examined = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
         }
         if (!Resizes(host)) {
             out.written = std::min<uint64_t>(reached, dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0);
