@@ -20,13 +20,28 @@
 #include "host/host_guard.h"
 #include "host/host_memory.h"
 
+// The rules as the library inlines them, each in a function of its own
+// outside the names coverage_ignore.txt leaves untraced: their branches are
+// the coverage this target steers by.
+namespace brqfuzz_rules {
+
+[[gnu::noinline]] void Inbound(HostString handle, char* field, std::size_t n) {
+    brisquel::host::HostGuard guard("fuzz_text_rules", "hString");
+    brisquel::host::CopyFromHostString(handle, field, n, guard, {"text"});
+}
+
+[[gnu::noinline]] void Outbound(const char* field, std::size_t n, HostString& slot) {
+    brisquel::host::HostGuard guard("fuzz_text_rules", "hString");
+    brisquel::host::CopyToHostString(field, n, slot, guard, {"text"});
+}
+
+}  // namespace brqfuzz_rules
+
 namespace {
 
 using namespace brqfuzz;
 
 constexpr std::size_t kFieldSizes[] = {16, 32, 48, 64, 256};
-
-constexpr const char* kCaller = "fuzz_text_rules";
 
 // The guard's line for a changed text (`claimed` unset when the block had
 // no room for the length field), as host_guard.cpp words it.
@@ -96,10 +111,7 @@ void InboundCase(Input& in, std::size_t n, const HostDraw& d, Ledger& ledger) {
     const auto handle = static_cast<HostString>(host.value);
     char field[256] = {};
     Arm(d);
-    {
-        brisquel::host::HostGuard guard(kCaller, "hString");
-        brisquel::host::CopyFromHostString(handle, field, n, guard, {"text"});
-    }
+    brqfuzz_rules::Inbound(handle, field, n);
     Disarm();
 
     char expected[256];
@@ -127,10 +139,7 @@ void OutboundCase(Input& in, std::size_t n, const HostDraw& d, Ledger& ledger) {
     ledger.Handed(host.isHandle() ? 1 : 0);
     auto slot = static_cast<HostString>(host.value);
     Arm(d);
-    {
-        brisquel::host::HostGuard guard(kCaller, "hString");
-        brisquel::host::CopyToHostString(field, n, slot, guard, {"text"});
-    }
+    brqfuzz_rules::Outbound(field, n, slot);
     Disarm();
 
     bool changed = false;
