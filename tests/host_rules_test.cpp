@@ -464,7 +464,10 @@ TEST_F(HostRules, ArraysSizeThemselves) {
         uint32_t disposed;  // strings disposed
         std::string reported;
         int refuse = 0;
+        int64_t answer = -1;  // the block's size as the manager answers it (not above the truth), or the truth
+        uint32_t notFit = 0;  // texts that did not fit
     };
+    constexpr int64_t kE = sizeof(Element);
     const Case cases[] = {
         {"empty block of 8 bytes, grown", 0, 0, 0, 0, 3, 3, true, 3, 0, ""},
         {"nothing listed, nothing to grow", 0, 0, 0, 0, 0, 0, false, 0, 0, ""},
@@ -477,8 +480,14 @@ TEST_F(HostRules, ArraysSizeThemselves) {
         {"more than 256 entries in a slot table: 256", 0, 0, 0, 0, 300, 256, true, 256, 0, ""},
         {"growth refused: the whole elements the block holds", 2, 1, 1, 8, 5, 2, false, 1, 0,
          "hList: growing the block to 88 bytes was refused (error 2); 2 elements written", 1},
-        {"a string's growth refused: left as it was", 1, 1, 1, 1, 1, 1, false, 0, 0,
-         "hList[0].text: growing the block to 6 bytes was refused (error 2); left as it was", 1},
+        {"a string's growth refused: left as it was, and did not fit", 1, 1, 1, 1, 1, 1, false, 0, 0,
+         "hList[0].text: growing the block to 6 bytes was refused (error 2); left as it was", 1, -1, 1},
+        {"growth refused, a block a few bytes short of three elements: two", 3, 1, 1, 8, 5, 2, false, 1, 0,
+         "hList: growing the block to 88 bytes was refused (error 2); 2 elements written", 1, 8 + 3 * kE - 4},
+        {"growth refused, a block of exactly its dimSize: dimSize as it was", 2, 2, 2, 8, 5, 2, false, 0, 0,
+         "hList: growing the block to 88 bytes was refused (error 2); 2 elements written", 1},
+        {"a block a few bytes short of one more element than the list: nothing asked", 3, 2, 2, 8, 2, 2, false, 0, 0,
+         "", 0, 8 + 3 * kE - 4},
         {"another type definition: nothing, even on a host that resizes", 2, 3, 2, 8, 3, 3, false, 0, 0,
          "hList: dimSize 3 needs a block of 56 bytes for 16-byte TestCluster elements, the block holds 40: the "
          "array is not of TestCluster (check the type definition); no element written"},
@@ -498,17 +507,23 @@ TEST_F(HostRules, ArraysSizeThemselves) {
                 host.at(i).text = h;
                 grants.push_back(h);
             }
+            if (c.answer >= 0) {
+                host.array.block().ReportSize(static_cast<std::size_t>(c.answer));
+            }
             const uint8_t* before = host.array.block().data();
             hostsim::RefuseGrowth(c.refuse);
             const auto untouched = host.array.snapshot();
             uint32_t made = 0;
             uint32_t disposed = 0;
+            uint32_t notFit = 0;
             const std::string output = brqtest::DebugOutputOf([&] {
                 HostGuard guard("BRQ_Test", "hList");
                 EXPECT_EQ(Fill(host.array.handle(), c.count, EntrySlots<Entry>(listed.table), guard), c.count);
                 made = guard.made();
                 disposed = guard.disposed();
+                notFit = guard.textsNotFit();
             });
+            EXPECT_EQ(notFit, c.notFit);
             hostsim::RefuseGrowth(0);
             EXPECT_EQ(host.array.dimSize(), static_cast<int32_t>(c.held));
             EXPECT_EQ(host.array.block().data() != before, c.blockMoved);
@@ -534,6 +549,63 @@ TEST_F(HostRules, ArraysSizeThemselves) {
                 }
             }
             hostsim::ReleaseAsLabVIEW(host.array.handle(), sizeof(Element), {offsetof(Element, text)});
+        }
+        ledger.ExpectClean();
+    }
+}
+
+// A memory manager that lacks any one of the three functions that change
+// handles, or the check, is no host that resizes: nothing grows, nothing is
+// made, what does not fit is left and counted, and nothing is disposed.
+TEST_F(HostRules, FourOfTheFiveFunctionsNeverResize) {
+    using brisquel::host::MemoryManagerFunctions;
+    const MemoryManagerFunctions all{&hostsim::HandleSize32, &hostsim::CheckHandle, &hostsim::SetHandleSize,
+                                     &hostsim::NewHandle, &hostsim::DisposeHandle};
+    const Listed listed;
+    for (int missing = 0; missing < 4; ++missing) {
+        MemoryManagerFunctions four = all;
+        const char* name = missing == 0   ? "DSCheckHandle"
+                           : missing == 1 ? "DSSetHandleSize"
+                           : missing == 2 ? "DSNewHandle"
+                                          : "DSDisposeHandle";
+        SCOPED_TRACE(std::string("without ") + name);
+        switch (missing) {
+        case 0:
+            four.checkHandle = nullptr;
+            break;
+        case 1:
+            four.setHandleSize = nullptr;
+            break;
+        case 2:
+            four.newHandle = nullptr;
+            break;
+        default:
+            four.disposeHandle = nullptr;
+            break;
+        }
+        brisquel::host::UseMemoryManagerForTesting(&four);
+        const brqtest::HandleLedger ledger;
+        {
+            hostsim::Handle live = hostsim::Handle::WithoutBlock();
+            const auto hArray = static_cast<HostArray>(live.get());
+            HostList lower(3, 3);
+            HostString slot = nullptr;
+            const char text[16] = "abc";
+            uint32_t notMade = 0;
+            const std::string output = brqtest::DebugOutputOf([&] {
+                HostGuard guard("BRQ_Test", "hList");
+                EXPECT_FALSE(guard.resizes());
+                EXPECT_EQ(Fill(hArray, 2, EntrySlots<Entry>(listed.table), guard), 2u);
+                EXPECT_EQ(Fill(lower.array.handle(), 1, EntrySlots<Entry>(listed.table), guard), 1u);
+                CopyToHostString(text, slot, guard, FieldName{"text"});
+                notMade = guard.textsNotMade();
+                EXPECT_EQ(guard.grown() + guard.made() + guard.disposed(), 0u);
+            });
+            EXPECT_EQ(*hArray, nullptr) << "not grown";
+            EXPECT_EQ(lower.array.dimSize(), 3) << "not lowered";
+            EXPECT_EQ(slot, nullptr) << "no string made";
+            EXPECT_EQ(notMade, 2u) << "the lowered array's first text and the slot's";
+            EXPECT_EQ(output, "");
         }
         ledger.ExpectClean();
     }

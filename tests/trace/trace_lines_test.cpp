@@ -312,6 +312,133 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     }
 }
 
+// A cluster of zero bytes, of the type an export takes.
+template <typename T>
+T* As(uint8_t* bytes) {
+    return reinterpret_cast<T*>(bytes);
+}
+
+// Every refusal of Brisquel's own, one row each: the export, the argument
+// it refuses, what it returns, and the trace's result, which says why, so
+// that a refusal is never taken for the camera library's 0x80000004 (an
+// access test's refusal is its 0, not a status). The library is never
+// called.
+TEST(CallTrace, EveryRefusalSaysWhy) {
+    alignas(8) uint8_t cluster[256] = {};
+    void* handle = nullptr;
+    int32_t count = -1;
+    HostList array(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
+    const HostArray h = array.array.handle();
+    const std::string longPath(256, 'p');
+    const uint8_t rgb[3] = {};
+    uint32_t packed = 0;
+    struct Refusal {
+        const char* name;
+        std::function<uint64_t()> call;
+        uint64_t result;
+        std::string tail;  // from ") -> "
+    };
+    const std::string kRefused = ") -> 0x80000004 failure; refused: ";
+    const Refusal rows[] = {
+        {"BRQ_ConvertPixelType", [&] { return BRQ_ConvertPixelType(nullptr, nullptr, nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pConvParam null"},
+        {"BRQ_ConvertRGB24ToRGB32",
+         [&] { return static_cast<uint32_t>(BRQ_ConvertRGB24ToRGB32(nullptr, 1, 1, &packed)); }, ERR_INVALID_PARAMETER,
+         kRefused + "pSrcData null"},
+        {"BRQ_ConvertRGB24ToRGB32", [&] { return static_cast<uint32_t>(BRQ_ConvertRGB24ToRGB32(rgb, 1, 1, nullptr)); },
+         ERR_INVALID_PARAMETER, kRefused + "pDstData null"},
+        {"BRQ_CreateHandle", [&] { return BRQ_CreateHandle(&handle, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pDeviceCluster null"},
+        {"BRQ_CreateHandleByGenTL", [&] { return BRQ_CreateHandleByGenTL(&handle, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pDeviceCluster null"},
+        {"BRQ_CreateHandleNew", [&] { return BRQ_CreateHandleNew(&handle, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pDeviceCluster null"},
+        {"BRQ_CreateHandleWithoutLog", [&] { return BRQ_CreateHandleWithoutLog(&handle, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pDeviceCluster null"},
+        {"BRQ_CreateHandleWithoutLogNew", [&] { return BRQ_CreateHandleWithoutLogNew(&handle, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pDeviceCluster null"},
+        {"BRQ_DisplayOneFrame", [&] { return BRQ_DisplayOneFrame(nullptr, nullptr, nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pDisplayParam null"},
+        {"BRQ_EnumDevices", [&] { return BRQ_EnumDevices(1, nullptr, h); }, ERR_INVALID_PARAMETER,
+         kRefused + "pnDeviceNum null"},
+        {"BRQ_EnumDevicesByGenTL", [&] { return BRQ_EnumDevicesByGenTL(nullptr, &count, h); }, ERR_INVALID_PARAMETER,
+         kRefused + "pInterfaceCluster null"},
+        {"BRQ_EnumDevicesByGenTL",
+         [&] { return BRQ_EnumDevicesByGenTL(As<HostGenTLInterfaceCluster>(cluster), nullptr, h); },
+         ERR_INVALID_PARAMETER, kRefused + "pnDeviceNum null"},
+        {"BRQ_EnumDevicesEx", [&] { return BRQ_EnumDevicesEx(1, nullptr, h, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pnDeviceNum null"},
+        {"BRQ_EnumDevicesEx2", [&] { return BRQ_EnumDevicesEx2(1, nullptr, h, nullptr, 0); }, ERR_INVALID_PARAMETER,
+         kRefused + "pnDeviceNum null"},
+        {"BRQ_EnumDevicesExNew", [&] { return BRQ_EnumDevicesExNew(1, nullptr, h, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pnDeviceNum null"},
+        {"BRQ_EnumDevicesNew", [&] { return BRQ_EnumDevicesNew(1, nullptr, h); }, ERR_INVALID_PARAMETER,
+         kRefused + "pnDeviceNum null"},
+        {"BRQ_EnumDevicesNew", [&] { return BRQ_EnumDevicesNew(5, &count, h); }, ERR_INVALID_PARAMETER,
+         kRefused + "nTLayerMask asks for GigE (0x1) and type-4 (0x4) devices, which no New array holds; enumerate "
+                    "them apart"},
+        {"BRQ_EnumInterfacesByGenTL", [&] { return BRQ_EnumInterfacesByGenTL(nullptr, h, "producer.cti"); },
+         ERR_INVALID_PARAMETER, kRefused + "pnInterfaceNum null"},
+        {"BRQ_FileAccessRead", [&] { return BRQ_FileAccessRead(nullptr, nullptr, nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pAccessParam null"},
+        {"BRQ_FileAccessWrite", [&] { return BRQ_FileAccessWrite(nullptr, nullptr, nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pAccessParam null"},
+        {"BRQ_GIGE_GetMulticastStatus", [&] { return BRQ_GIGE_GetMulticastStatus(nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pDeviceCluster null"},
+        {"BRQ_GIGE_GetMulticastStatusNew", [&] { return BRQ_GIGE_GetMulticastStatusNew(nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pDeviceCluster null"},
+        {"BRQ_GIGE_IssueActionCommand", [&] { return BRQ_GIGE_IssueActionCommand(nullptr, nullptr, &count, h); },
+         ERR_INVALID_PARAMETER, kRefused + "pActionCmd null"},
+        {"BRQ_GIGE_IssueActionCommand",
+         [&] { return BRQ_GIGE_IssueActionCommand(nullptr, As<HostActionCmdCluster>(cluster), nullptr, h); },
+         ERR_INVALID_PARAMETER, kRefused + "pnResultNum null"},
+        {"BRQ_GetAllMatchInfo", [&] { return BRQ_GetAllMatchInfo(nullptr, nullptr, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pMatchCluster null"},
+        {"BRQ_GetDeviceInfo", [&] { return BRQ_GetDeviceInfo(nullptr, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pDeviceCluster null"},
+        {"BRQ_GetDeviceInfoNew", [&] { return BRQ_GetDeviceInfoNew(nullptr, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pDeviceCluster null"},
+        {"BRQ_GetStringValue", [&] { return BRQ_GetStringValue(nullptr, "DeviceSerialNumber", nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pValueCluster null"},
+        {"BRQ_InputOneFrame", [&] { return BRQ_InputOneFrame(nullptr, nullptr, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pInputParam null"},
+        {"BRQ_IsDeviceAccessible", [&] { return BRQ_IsDeviceAccessible(nullptr, 1); }, 0,
+         ") -> 0; refused: pDeviceCluster null"},
+        {"BRQ_IsDeviceAccessibleNew", [&] { return BRQ_IsDeviceAccessibleNew(nullptr, 1); }, 0,
+         ") -> 0; refused: pDeviceCluster null"},
+        {"BRQ_SaveImage", [&] { return BRQ_SaveImage(nullptr, nullptr, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pSaveParam null"},
+        {"BRQ_SaveImageEx2", [&] { return BRQ_SaveImageEx2(nullptr, nullptr, nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pSaveParam null"},
+        {"BRQ_SaveImageToFile", [&] { return BRQ_SaveImageToFile(nullptr, nullptr, nullptr, "frame.ppm"); },
+         ERR_INVALID_PARAMETER, kRefused + "pFileParam null"},
+        {"BRQ_SaveImageToFile",
+         [&] { return BRQ_SaveImageToFile(nullptr, nullptr, As<HostSaveImageToFileCluster>(cluster), nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pFilePath null"},
+        {"BRQ_SaveImageToFile",
+         [&] {
+             return BRQ_SaveImageToFile(nullptr, nullptr, As<HostSaveImageToFileCluster>(cluster), longPath.c_str());
+         },
+         ERR_INVALID_PARAMETER, kRefused + "pFilePath is 256 bytes or more, at most 255"},
+        {"BRQ_SavePointCloudData", [&] { return BRQ_SavePointCloudData(nullptr, nullptr, nullptr, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "pCloudParam null"},
+        {"BRQ_StartRecord", [&] { return BRQ_StartRecord(nullptr, nullptr, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pRecParam null"},
+    };
+    for (const Refusal& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + row.tail);
+        vsim::ScriptScope script;
+        uint64_t result = 0;
+        const std::string output = brqtest::DebugOutputOf([&] { result = row.call(); });
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(vsim::CallCount(), 0u) << "the library is not called";
+        const Traced traced = Split(output);
+        EXPECT_EQ(traced.line.rfind(std::string("Brisquel trace: ") + row.name + "(", 0), 0u) << traced.line;
+        ASSERT_GE(traced.line.size(), row.tail.size());
+        EXPECT_EQ(traced.line.substr(traced.line.size() - row.tail.size()), row.tail) << traced.line;
+    }
+}
+
 // The arguments as the library saw them where a sign, a small block or a
 // byte that is not printable could be shown wrong: a negative count and a
 // negative size answer keep their sign, a block too small for the count is
@@ -398,6 +525,17 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
         text = texts.back()->handle();
     }
     HostList interfaces(1, sizeof(HostGenTLInterfaceCluster), 0, 3, 64, kZeroed);
+    HostGenTLInterfaceCluster interfaceCluster{};
+    for (HostString* text :
+         {&interfaceCluster.chInterfaceID, &interfaceCluster.chTLType, &interfaceCluster.chDisplayName}) {
+        texts.push_back(std::make_unique<hostsim::String>(std::string(63, '"')));
+        *text = texts.back()->handle();
+    }
+    HostList genTLDevices(2, sizeof(HostGenTLDeviceCluster), 0, 9, 64, kZeroed);
+    GenTLDeviceInfo longDevice{};
+    for (auto& text : longDevice.chDeviceText) {
+        SetText(text, long63);
+    }
     const std::string quotes(250, '"');  // each shows as \x22: four characters
     void* handle = nullptr;
     int32_t count = -1;
@@ -432,6 +570,13 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
          "Brisquel trace: BRQ_GetDeviceInfo(hDevice null, pDeviceCluster type 4 \"",
          ") -> 0x80000001 failure; not written back: a failure, or the device's type is not the cluster's", 8, 63,
          "ABCD", "6789-"},
+        {"three long texts, a list result whose counts take room from them",
+         [&] {
+             vsim::Push(ListReply(0x80000007u, 4000000000u, {&longDevice, &longDevice, &longDevice}));
+             BRQ_EnumDevicesByGenTL(&interfaceCluster, &count, genTLDevices.array.handle());
+         },
+         "Brisquel trace: BRQ_EnumDevicesByGenTL(pInterfaceCluster \"",
+         ") -> 0x80000007 failure; count -294967296, filled 2, did not fit 0", 3, 63, "\\x22\\x22", "\\x22\\x22"},
         {"a path of escapes",
          [&] {
              vsim::Push(ListReply(0, 0, {}));
@@ -464,7 +609,7 @@ TEST(CallTrace, LongLinesKeepTheirResult) {
             EXPECT_EQ(head.rfind(row.shown, 0), 0u) << shown;
             EXPECT_GE(tail.size(), std::string(row.tail).size()) << shown;
             EXPECT_EQ(tail.substr(tail.size() - std::string(row.tail).size()), row.tail) << shown;
-            if (row.length == 250) {
+            if (std::string(row.shown) == "\\x22\\x22") {
                 EXPECT_EQ(head.size() % 4, 0u) << shown;
                 EXPECT_EQ(tail.size() % 4, 0u) << shown;
             } else {
