@@ -68,7 +68,7 @@ td::Bytes Flat(const TypeLayout& layout, const std::vector<Edit>& edits) {
     std::vector<Item> items;
     for (const auto& e : layout) {
         const std::string full = e.index >= 0 ? std::string(e.name) + "[" + std::to_string(e.index) + "]" : e.name;
-        items.push_back({full, static_cast<uint8_t>(e.kind), full});
+        items.push_back({(e.inHeader ? "stHeader." : "") + full, static_cast<uint8_t>(e.kind), full});
     }
     const auto find = [&](const std::string& name) {
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -162,8 +162,8 @@ TEST(CheckTypeDefinition, GroupingAndIntegerFlavoursAreFree) {
     // Flat: no nested header, every row as separate numbers.
     EXPECT_EQ(Check(gige.name, Flat(gige, {})).message, Expected(gige, false));
     // The other signedness, and enums of the same width.
-    const Outcome flavours = Check(gige.name, Flat(gige, {{"nMajorVer", Edit::Type, td::kI16},
-                                                          {"nMinor", Edit::Type, td::kEnumU16},
+    const Outcome flavours = Check(gige.name, Flat(gige, {{"stHeader.nMajorVer", Edit::Type, td::kI16},
+                                                          {"stHeader.nMinor", Edit::Type, td::kEnumU16},
                                                           {"nIpCfgOption", Edit::Type, td::kI32},
                                                           {"nIpCfgCurrent", Edit::Type, td::kEnumU32}}));
     EXPECT_EQ(flavours.status, 0u) << flavours.message;
