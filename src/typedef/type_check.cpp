@@ -295,7 +295,7 @@ bool LabelIs(const Walk& w, const Label& label, const char* name, std::size_t n)
 // followed by what LabVIEW or a builder numbers a row with (digits, spaces,
 // brackets).
 bool LabelNames(const Walk& w, const Label& label, const Element& e) {
-    const std::size_t n = std::strlen(e.name);
+    const std::size_t n = e.nameLength;
     if (label.length < n) {
         return false;
     }
@@ -466,7 +466,7 @@ bool Meet(Walk& w, const Type& type, uint32_t offset, const Leaf& leaf) {
     if (label.length != 0 && !LabelNames(w, label, e)) {
         bool grouped = false;
         for (int i = 0; i < w.enclosingCount; ++i) {
-            grouped = grouped || LabelIs(w, w.enclosing[i], e.name, std::strlen(e.name));
+            grouped = grouped || LabelIs(w, w.enclosing[i], e.name, e.nameLength);
         }
         if (!grouped) {
             if (w.labelsOff == 0) {

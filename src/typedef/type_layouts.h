@@ -79,6 +79,7 @@ struct Element {
     bool inHeader;  // an element of the nested stHeader
     int8_t index;   // its place in a row of numbers, or -1
     bool optional;  // a trailing filler the guide lets a VI leave out
+    uint8_t nameLength;
     char name[kNameBytes];
 };
 
@@ -138,6 +139,7 @@ public:
             e.inHeader = inHeader;
             e.index = static_cast<int8_t>(n > 1 ? static_cast<int>(i) : -1);
             e.optional = optional;
+            e.nameLength = static_cast<uint8_t>(NameLength(name));
             CopyName(e.name, name);
         }
         return *this;
@@ -434,10 +436,15 @@ constexpr std::array<TypeLayout, std::size(detail::kBuilders)> kTypeLayouts = de
 
 static_assert(kTypeLayouts[1].count == 29 && kTypeLayouts[1].size == 136);
 
-// The layout of that name, or null.
+// The layout of that name, or null. Compared byte by byte, so that the
+// library imports no comparison function for it.
 constexpr const TypeLayout* FindLayout(std::string_view name) {
     for (const TypeLayout& layout : kTypeLayouts) {
-        if (name == std::string_view(layout.name, detail::NameLength(layout.name))) {
+        std::size_t i = 0;
+        while (i < name.size() && i < kNameBytes && layout.name[i] == name[i]) {
+            ++i;
+        }
+        if (i == name.size() && i < kNameBytes && layout.name[i] == '\0') {
             return &layout;
         }
     }
