@@ -190,9 +190,9 @@ struct Label {
 // What went wrong where, for the message.
 enum class Damage : uint8_t {
     None,
-    Length,      // a type's length below its own two words, or past what holds it
-    Count,       // a cluster's elements, or a type's data, past its length
-    Rank,        // an array's data past its length
+    Length,  // a type's length below its own two words, or past what holds it
+    Count,   // a cluster's elements, or a type's data, past its length
+    Rank,    // an array's data past its length
     TooDeep,
 };
 
@@ -378,7 +378,7 @@ uint32_t AlignmentOf(Walk& w, const Type& type, int depth) {
         for (uint32_t i = 0; i < names && at < type.end; ++i) {
             at += 1u + w.bytes.At(at);
         }
-        Type inner;
+        Type inner{};
         if (RoundUp(at, 2) >= type.end) {
             return 1;
         }
@@ -397,7 +397,7 @@ uint32_t AlignmentOf(Walk& w, const Type& type, int depth) {
         uint32_t at = type.at + 6;
         Walk probe(w.bytes, w.layout, w.message);
         for (uint32_t i = 0; i < count; ++i) {
-            Type element;
+            Type element{};
             if (!ReadType(probe, at, type.end, element)) {
                 break;
             }
@@ -498,7 +498,7 @@ bool PlaceCluster(Walk& w, const Type& cluster, uint32_t& offset, int depth, boo
         bool whole = true;
         Walk probe(w.bytes, w.layout, w.message);
         for (uint32_t i = 0; i < count && whole; ++i) {
-            Type element;
+            Type element{};
             whole = ReadType(probe, end, cluster.end, element);
             end = whole ? element.end : end;
         }
@@ -507,7 +507,7 @@ bool PlaceCluster(Walk& w, const Type& cluster, uint32_t& offset, int depth, boo
         }
     }
     for (uint32_t i = 0; i < count; ++i) {
-        Type element;
+        Type element{};
         if (!ReadType(w, at, cluster.end, element) || !Place(w, element, offset, depth + 1)) {
             w.enclosingCount = enclosingBefore;
             return false;
@@ -526,7 +526,7 @@ bool Place(Walk& w, const Type& type, uint32_t& offset, int depth) {
         return w.Damaged(Damage::TooDeep, type.at);
     }
     if (type.code == kTypeDef) {
-        Type inner;
+        Type inner{};
         return Unwrap(w, type, inner) && Place(w, inner, offset, depth + 1);
     }
     if (type.code == kCluster) {
@@ -580,7 +580,7 @@ bool OuterCluster(Walk& w, Type& type, bool& array) {
     array = false;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
         if (type.code == kTypeDef) {
-            Type inner;
+            Type inner{};
             if (!Unwrap(w, type, inner)) {
                 return false;
             }
@@ -594,7 +594,9 @@ bool OuterCluster(Walk& w, Type& type, bool& array) {
             }
             if (rank != 1) {
                 Start(w);
-                w.message.Text("the VI's wire is an array of ").Dec(rank).Text(" dimensions; a cluster or a 1-D array of it is expected");
+                w.message.Text("the VI's wire is an array of ")
+                    .Dec(rank)
+                    .Text(" dimensions; a cluster or a 1-D array of it is expected");
                 w.mismatch = true;
                 return false;
             }
@@ -602,7 +604,7 @@ bool OuterCluster(Walk& w, Type& type, bool& array) {
             if (element > type.end) {
                 return w.Damaged(Damage::Rank, type.at);
             }
-            Type inner;
+            Type inner{};
             if (!ReadType(w, element, type.end, inner)) {
                 return false;
             }
@@ -651,7 +653,7 @@ Verdict CheckDescriptor(const TypeLayout& layout, const int16_t* words, int32_t 
     const uint32_t bytes = wordCount > 0x8000 ? 0x10000u : static_cast<uint32_t>(wordCount) * 2;
     const Bytes b(words, bytes);
     Walk w(b, layout, message);
-    Type outer;
+    Type outer{};
     bool array = false;
     if (!ReadType(w, 0, bytes, outer) || !OuterCluster(w, outer, array)) {
         if (w.mismatch) {

@@ -59,12 +59,12 @@ private:
 
 // Which argument a refusal is for, and whether it is one.
 enum class Verdict : uint8_t {
-    Match,        // the definition, or a 1-D array of it
-    NoName,       // strTypeName null
-    UnknownName,  // strTypeName no type definition of the guide
-    NoDescriptor, // pTypeString null, or fewer words than one type needs
-    Unreadable,   // a length or count that its words do not hold, or nesting too deep
-    Mismatch,     // read, and not the definition
+    Match,         // the definition, or a 1-D array of it
+    NoName,        // strTypeName null
+    UnknownName,   // strTypeName no type definition of the guide
+    NoDescriptor,  // pTypeString null, or fewer words than one type needs
+    Unreadable,    // a length or count that its words do not hold, or nesting too deep
+    Mismatch,      // read, and not the definition
 };
 
 inline constexpr int kMaxDepth = 8;  // clusters, arrays and wrappers, one inside the other

@@ -404,9 +404,9 @@ constexpr Builder FileAccess() {
 #undef BRQ_MEMBER
 
 constexpr Builder kBuilders[] = {
-    ClassicGigE(),  NewGigE(),         NewType4(),     GenTLInterface(), GenTLDevice(),  ActionCmd(),
-    ActionCmdResult(), StringValue(),  MatchInfo(),    SaveImage(),      SaveImageToFile(), PixelConvert(),
-    DisplayFrame(), Recording(),       InputFrame(),   PointCloud(),     FileAccess(),
+    ClassicGigE(),     NewGigE(),     NewType4(),   GenTLInterface(), GenTLDevice(),     ActionCmd(),
+    ActionCmdResult(), StringValue(), MatchInfo(),  SaveImage(),      SaveImageToFile(), PixelConvert(),
+    DisplayFrame(),    Recording(),   InputFrame(), PointCloud(),     FileAccess(),
 };
 
 constexpr bool AllCover() {

@@ -713,8 +713,8 @@ void Scene::Reset() {
     value = std::make_unique<TestString>(gResizingHost ? 3 : 64, 'V');  // too short for a resizing host's
     std::memset(&stringValue, 0, sizeof stringValue);
     stringValue.chValue = value->handle();
-    typeString = hostsim::td::Words(hostsim::td::GuideCluster(
-        brisquel::typedefs::kTypeLayouts[seed % brisquel::typedefs::kTypeLayouts.size()]));
+    typeString = hostsim::td::Words(
+        hostsim::td::GuideCluster(brisquel::typedefs::kTypeLayouts[seed % brisquel::typedefs::kTypeLayouts.size()]));
     typeMessage = std::make_unique<TestString>(gResizingHost ? 3 : 255, 'M');  // too short for a resizing host's
     typeMessageSlot = typeMessage->handle();
     matchCluster.nMatchParam1 = seed;

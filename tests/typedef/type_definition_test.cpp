@@ -35,8 +35,7 @@ struct Outcome {
 Outcome Check(const char* name, const std::vector<int16_t>& words) {
     hostsim::Handle message = hostsim::Handle::WithoutBlock();
     auto h = static_cast<HostString>(message.get());
-    const uint32_t status =
-        BRQ_CheckTypeDefinition(name, words.data(), static_cast<int32_t>(words.size()), h);
+    const uint32_t status = BRQ_CheckTypeDefinition(name, words.data(), static_cast<int32_t>(words.size()), h);
     return {status, brqtest::TextIn(h)};
 }
 
@@ -167,8 +166,8 @@ TEST(CheckTypeDefinition, GroupingAndIntegerFlavoursAreFree) {
                                                           {"nIpCfgOption", Edit::Type, td::kI32},
                                                           {"nIpCfgCurrent", Edit::Type, td::kEnumU32}}));
     EXPECT_EQ(flavours.status, 0u) << flavours.message;
-    const td::Bytes withEnum = td::Cluster({td::Enum(td::kEnumU32, {"Off", "On", "Odd"}, "nMatchParam1"),
-                                            td::Scalar(td::kI32, "nMatchParam2")});
+    const td::Bytes withEnum = td::Cluster(
+        {td::Enum(td::kEnumU32, {"Off", "On", "Odd"}, "nMatchParam1"), td::Scalar(td::kI32, "nMatchParam2")});
     EXPECT_EQ(Check("HostMatchInfoCluster", withEnum).message, "HostMatchInfoCluster: 2 elements, 8 bytes");
     // nHostOwn as one cluster of three numbers.
     std::vector<td::Bytes> elements;
@@ -301,13 +300,13 @@ TEST(CheckTypeDefinition, RefusesNamesAndDescriptorsItCannotCheck) {
     EXPECT_EQ(brqtest::TextIn(h), "HostMatchInfoCluster: pTypeString is null");
     for (const int32_t n : {0, 1, -5}) {
         EXPECT_EQ(BRQ_CheckTypeDefinition("HostMatchInfoCluster", words.data(), n, h), ERR_INVALID_PARAMETER) << n;
-        EXPECT_EQ(brqtest::TextIn(h), "HostMatchInfoCluster: the type descriptor has " +
-                                          std::to_string(n < 0 ? 0 : n) + " words; a type needs at least 2");
+        EXPECT_EQ(brqtest::TextIn(h), "HostMatchInfoCluster: the type descriptor has " + std::to_string(n < 0 ? 0 : n) +
+                                          " words; a type needs at least 2");
     }
     // Without a String there is no message, and the status is the same.
     const std::size_t live = hostsim::LiveHandleCount();
-    EXPECT_EQ(BRQ_CheckTypeDefinition("HostMatchInfoCluster", words.data(), static_cast<int32_t>(words.size()), nullptr),
-              0u);
+    EXPECT_EQ(
+        BRQ_CheckTypeDefinition("HostMatchInfoCluster", words.data(), static_cast<int32_t>(words.size()), nullptr), 0u);
     EXPECT_EQ(hostsim::LiveHandleCount(), live);
 }
 
@@ -317,15 +316,20 @@ TEST(CheckTypeDefinition, DamagedDescriptorsAreNamed) {
         std::vector<int16_t> words;
         const char* message;
     } cases[] = {
-        {"outer length past the words", {40, 80, 2, 4, 7, 4, 7},
+        {"outer length past the words",
+         {40, 80, 2, 4, 7, 4, 7},
          "the type at byte 0 has a length that the descriptor does not hold"},
-        {"element length below its own words", {14, 80, 2, 2, 7, 4, 7},
+        {"element length below its own words",
+         {14, 80, 2, 2, 7, 4, 7},
          "the type at byte 6 has a length that the descriptor does not hold"},
-        {"more elements than the cluster holds", {14, 80, 3, 4, 7, 4, 7},
+        {"more elements than the cluster holds",
+         {14, 80, 3, 4, 7, 4, 7},
          "the type at byte 14 has a length that the descriptor does not hold"},
-        {"a wrapper's names past its length", {14, 0xF1, 0, 0, 0x7FFF, -1, 4},
+        {"a wrapper's names past its length",
+         {14, 0xF1, 0, 0, 0x7FFF, -1, 4},
          "the type at byte 0 claims more than its length holds"},
-        {"an array's rank past its length", {6, 0x40, 1},
+        {"an array's rank past its length",
+         {6, 0x40, 1},
          "the array at byte 0 claims more dimensions than its length holds"},
     };
     for (const auto& c : cases) {

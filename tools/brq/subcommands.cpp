@@ -92,7 +92,8 @@ void AddRgb(CLI::App& cmd, Arguments& a) {
 }
 
 void AddTypedef(CLI::App& cmd, Arguments& a) {
-    cmd.add_option("NAME", a.typedefs.name, "A type definition of the guide, e.g. HostDeviceClusterNewGigE")->required();
+    cmd.add_option("NAME", a.typedefs.name, "A type definition of the guide, e.g. HostDeviceClusterNewGigE")
+        ->required();
     cmd.add_option("WORD", a.typedefs.words,
                    "The type string's I16 words as a VI's probe shows them (decimal, or 0x and four digits); "
                    "without them, the elements and the words of a correct definition");

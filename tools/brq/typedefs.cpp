@@ -39,8 +39,9 @@ int16_t ParseWord(const std::string& text) {
     const long low = hex ? 0 : -32768;
     const long high = hex ? 0xFFFF : 32767;
     if (text.empty() || end == nullptr || *end != '\0' || errno == ERANGE || value < low || value > high) {
-        throw Failure(kExitUsage, "typedef: '" + text + "' is not an I16 word: expected -32768 to 32767, or 0x0000 "
-                                                        "to 0xFFFF");
+        throw Failure(kExitUsage, "typedef: '" + text +
+                                      "' is not an I16 word: expected -32768 to 32767, or 0x0000 "
+                                      "to 0xFFFF");
     }
     return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
@@ -71,8 +72,8 @@ void TypedefCommand(Session& s, const std::string& name, const std::vector<std::
         for (const auto& e : *layout) {
             const std::string type = std::string(NameOf(e.kind)) + (e.optional ? " (may be left out)" : "");
             rows.push_back({std::to_string(e.offset), type, ElementName(e)});
-            elements.push_back({{"offset", e.offset}, {"type", NameOf(e.kind)}, {"name", ElementName(e)},
-                                {"optional", e.optional}});
+            elements.push_back(
+                {{"offset", e.offset}, {"type", NameOf(e.kind)}, {"name", ElementName(e)}, {"optional", e.optional}});
         }
         part["elements"] = elements;
         s.report.Table({"Offset", "Type", "Element"}, rows);
@@ -93,16 +94,16 @@ void TypedefCommand(Session& s, const std::string& name, const std::vector<std::
     const hostsim::String message(255, ' ');
     HostString h = message.handle();
 #endif
-    const uint32_t status = BRQ_EXPORT(s.library, BRQ_CheckTypeDefinition)(
-        layout->name, given.data(), static_cast<int32_t>(given.size()), h);
+    const uint32_t status = BRQ_EXPORT(s.library, BRQ_CheckTypeDefinition)(layout->name, given.data(),
+                                                                           static_cast<int32_t>(given.size()), h);
     std::string text;
     if (h != nullptr && *h != nullptr) {
         text.assign(reinterpret_cast<const char*>((*h)->str), (*h)->cnt);
     }
     part["message"] = text;
-    s.report.Call("BRQ_CheckTypeDefinition(\"" + std::string(layout->name) + "\", " + std::to_string(given.size()) +
-                      " words)",
-                  status, text, StatusFrom::Brisquel);
+    s.report.Call(
+        "BRQ_CheckTypeDefinition(\"" + std::string(layout->name) + "\", " + std::to_string(given.size()) + " words)",
+        status, text, StatusFrom::Brisquel);
 #if BRQ_HOST_RESIZES
     hostsim::ReleaseAsLabVIEW(h);
 #endif
