@@ -558,6 +558,14 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
 BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2, HostPointCloudCluster* pCloudParam);
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam);
 
+/* Checks a VI's type definition against the cluster of that name, from
+   LabVIEW's type descriptor of it (Variant To Flattened String, type string:
+   nTypeWords I16 words). Returns 0 when it is that type definition, or a 1-D
+   array of it, as this library lays the cluster out, ERR_INVALID_PARAMETER
+   otherwise; calls no camera-library function. hMessage receives one line
+   that says what was checked or what differs. */
+BRQ_API uint32_t BRQ_CheckTypeDefinition(const char* strTypeName, const int16_t* pTypeString, int32_t nTypeWords, HostString hMessage);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,8 +9,10 @@
 
 #include "host_sim/host_list.h"
 #include "host_sim/host_memory.h"
+#include "host_sim/type_descriptor.h"
 #include "support/device_samples.h"
 #include "support/export_table.h"
+#include "typedef/type_layouts.h"
 #include "vantoro_sim/control.h"
 
 namespace brqtest {
@@ -522,6 +524,22 @@ std::string VerifyStringValue(Scene& s, uint64_t result) {
     return Expect(s.value->text() == s.Model() && s.value->fenceIntact(), "value: " + s.value->text());
 }
 
+void ArrangeTypeCheck(Scene& s) { s.Reset(); }
+
+std::string VerifyTypeCheck(Scene& s, uint64_t result) {
+    const brisquel::typedefs::TypeLayout* layout = brisquel::typedefs::FindLayout(s.TypeName());
+    const std::string expected = std::string(s.TypeName()) + ": " + std::to_string(layout->count) + " elements, " +
+                                 std::to_string(layout->size) + " bytes";
+    if (result != 0) {
+        return "status " + Hex(static_cast<uint32_t>(result)) + ", message " + s.typeMessage->text();
+    }
+    if (PlaysAResizingHost() && !GrownTo(*s.typeMessage, s.typeMessage->handle(), expected)) {
+        return "message not grown to the text: " + s.typeMessage->text();
+    }
+    return Expect(s.typeMessage->text() == expected && s.typeMessage->fenceIntact(),
+                  "message: " + s.typeMessage->text());
+}
+
 void ArrangeStatusOnly(Scene& s) {
     s.Reset();
     Stand(*NewReply(s.Status(kGenTLGroup)));
@@ -642,6 +660,7 @@ void Scene::Release() {
         ReleaseString(h, released);
     }
     ReleaseString(stringValue.chValue, released);
+    ReleaseString(typeMessageSlot, released);
 }
 
 void Scene::Reset() {
@@ -750,6 +769,10 @@ void Scene::Reset() {
     value = std::make_unique<TestString>(gResizingHost ? 3 : 64, 'V');  // too short for a resizing host's
     std::memset(&stringValue, 0, sizeof stringValue);
     stringValue.chValue = value->handle();
+    typeString = hostsim::td::Words(
+        hostsim::td::GuideCluster(brisquel::typedefs::kTypeLayouts[seed % brisquel::typedefs::kTypeLayouts.size()]));
+    typeMessage = std::make_unique<TestString>(gResizingHost ? 3 : 255, 'M');  // too short for a resizing host's
+    typeMessageSlot = typeMessage->handle();
     matchCluster.nMatchParam1 = seed;
     matchCluster.nMatchParam2 = ~seed;
     std::memset(opaque, static_cast<uint8_t>(seed), sizeof opaque);
@@ -878,8 +901,18 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_StartRecord", "VTR_StartRecord", ArrangeImage<offsetof(vantoro::RecordingParam, nReserved)>,
          [](S& s) -> uint64_t { return BRQ_StartRecord(s.opaque, s.imageData, ImageCluster<HostRecordingCluster>(s)); },
          VerifyImage<sizeof(HostRecordingCluster), -1>},
+        {"BRQ_CheckTypeDefinition", nullptr, ArrangeTypeCheck,
+         [](S& s) -> uint64_t {
+             return BRQ_CheckTypeDefinition(s.TypeName(), s.typeString.data(),
+                                            static_cast<int32_t>(s.typeString.size()), s.typeMessage->handle());
+         },
+         VerifyTypeCheck},
     };
     return checks;
+}
+
+const char* Scene::TypeName() const {
+    return brisquel::typedefs::kTypeLayouts[seed % brisquel::typedefs::kTypeLayouts.size()].name;
 }
 
 std::string ChecksAgainstTheTable() {

@@ -85,6 +85,13 @@ struct Scene {
     std::unique_ptr<TestString> value;
     HostMatchInfoCluster matchCluster{};
 
+    // A type definition of the guide, chosen by the seed, as LabVIEW's type
+    // descriptor, and the string its check's message goes into.
+    std::vector<int16_t> typeString;
+    std::unique_ptr<TestString> typeMessage;
+    HostString typeMessageSlot = nullptr;
+    const char* TypeName() const;
+
     // Memory behind pass-through pointers, never to be written by Brisquel.
     uint8_t opaque[256] = {};
 

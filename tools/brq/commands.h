@@ -99,6 +99,10 @@ struct FileOptions {
 void DeviceFile(Session& session, BRQ_DeviceHandle handle, const FileOptions& options);
 void FileCommand(Session& session, const DeviceChoice& choice, const FileOptions& options);
 
+// Prints the elements of a type definition of the guide and the descriptor
+// words of a correct one and checks them; with `words`, checks those.
+void TypedefCommand(Session& session, const std::string& name, const std::vector<std::string>& words);
+
 struct DemoOptions {
     std::string outputFolder = ".";
     std::string genTLPath = "sim-producer.cti";

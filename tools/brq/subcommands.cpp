@@ -91,6 +91,14 @@ void AddRgb(CLI::App& cmd, Arguments& a) {
     cmd.add_option("OUT.png", a.rgb.out, "PNG to write")->required();
 }
 
+void AddTypedef(CLI::App& cmd, Arguments& a) {
+    cmd.add_option("NAME", a.typedefs.name, "A type definition of the guide, e.g. HostDeviceClusterNewGigE")
+        ->required();
+    cmd.add_option("WORD", a.typedefs.words,
+                   "The type string's I16 words as a VI's probe shows them (decimal, or 0x and four digits); "
+                   "without them, the elements and the words of a correct definition");
+}
+
 // clang-format off
 const Subcommand kSubcommands[] = {
     {"demo", "The typical road, end to end, with a PNG to look at", AddDemo,
@@ -116,6 +124,9 @@ const Subcommand kSubcommands[] = {
      }},
     {"rgb", "Pack an image's pixels into 32-bit values (BRQ_ConvertRGB24ToRGB32), write a PNG", AddRgb,
      [](Session& s, Arguments& a, const CLI::App&) { RgbCommand(s, a.rgb.in, a.rgb.out); }},
+    {"typedef", "Check a type definition's descriptor words (BRQ_CheckTypeDefinition), or show a correct one's",
+     AddTypedef,
+     [](Session& s, Arguments& a, const CLI::App&) { TypedefCommand(s, a.typedefs.name, a.typedefs.words); }},
 };
 // clang-format on
 

@@ -24,6 +24,11 @@ struct EnumOptions {
     bool unionElement = false;
 };
 
+struct TypedefOptions {
+    std::string name;
+    std::vector<std::string> words;
+};
+
 struct RgbOptions {
     std::string in;
     std::string out;
@@ -40,6 +45,7 @@ struct Arguments {
     SaveOptions save;
     FileOptions file;
     RgbOptions rgb;
+    TypedefOptions typedefs;
 };
 
 struct Subcommand {
