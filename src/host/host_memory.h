@@ -736,7 +736,8 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
 template <typename Element, typename Entries, typename Convert>
 uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& entries, HostArray hArray,
                        Convert&& convert) {
-    static constexpr ElementShape kShape = OwnShape<Element>();
+    // A constant: initialised at compile time, no guard, read-only.
+    static constexpr ElementShape kShape = OwnShape<Element>();  // NOLINT(bugprone-dynamic-static-initializers)
     return FillHostArray<Element>(guard, entryCount, entries, hArray, kShape, convert);
 }
 
