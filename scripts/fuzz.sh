@@ -14,7 +14,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 seconds="${FUZZ_SECONDS:-4}"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_text_rules fuzz_device_conversion fuzz_device_lists fuzz_genTL_lists fuzz_rgb_pack fuzz_type_descriptor)
+    targets=(fuzz_text_rules fuzz_device_conversion fuzz_device_lists fuzz_genTL_lists fuzz_rgb_pack fuzz_type_descriptor fuzz_trace_line)
 fi
 
 cmake --workflow --preset fuzz >/dev/null

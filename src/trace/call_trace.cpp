@@ -361,31 +361,99 @@ std::size_t DigitCount(std::size_t value) {
 // The quotes, the "...", the space, the brackets and the length's digits.
 std::size_t CutOverhead(std::size_t bytes) { return 8 + DigitCount(bytes); }
 
-// The characters of a shown text that fit in `room` from its start, whole
-// \xNN included or left out: a backslash always starts one.
-std::size_t HeadFitting(const char* shown, std::size_t size, std::size_t room) {
-    std::size_t n = 0;
-    while (n < size) {
-        const std::size_t step = shown[n] == '\\' ? 4 : 1;
-        if (n + step > room) {
-            break;
+// A quoted text as the units it shows, each a plain byte's one character or
+// another byte's \xNN, read from where it is: its own bytes (a text being
+// put on the line) or the characters the line already shows of it (a text
+// cut again). Positions are bytes of the one, characters of the other.
+class TextBytes {
+public:
+    TextBytes(const char* bytes, std::size_t count) : bytes_(bytes), count_(count) {}
+    std::size_t end() const { return count_; }
+    std::size_t WidthAt(std::size_t at) const { return Shown(bytes_[at]); }
+    std::size_t After(std::size_t at) const { return at + 1; }
+    std::size_t WidthBefore(std::size_t end) const { return Shown(bytes_[end - 1]); }
+    std::size_t Before(std::size_t end) const { return end - 1; }
+    char* Put(std::size_t from, std::size_t to, char* out) const {
+        for (std::size_t i = from; i < to; ++i) {
+            const auto c = static_cast<unsigned char>(bytes_[i]);
+            if (Plain(c)) {
+                *out++ = static_cast<char>(c);
+            } else {
+                *out++ = '\\';
+                *out++ = 'x';
+                *out++ = "0123456789ABCDEF"[c >> 4];
+                *out++ = "0123456789ABCDEF"[c & 0xFu];
+            }
         }
-        n += step;
+        return out;
     }
-    return n;
-}
 
-// The same from its end.
-std::size_t TailFitting(const char* shown, std::size_t size, std::size_t room) {
-    std::size_t n = 0;
-    while (n < size) {
-        const std::size_t step = size - n >= 4 && shown[size - n - 4] == '\\' ? 4 : 1;
-        if (n + step > room) {
-            break;
-        }
-        n += step;
+private:
+    const char* bytes_;
+    std::size_t count_;
+};
+
+class ShownChars {
+public:
+    ShownChars(const char* shown, std::size_t size) : shown_(shown), size_(size) {}
+    std::size_t end() const { return size_; }
+    // A backslash always starts a \xNN: a plain byte never shows as one.
+    std::size_t WidthAt(std::size_t at) const { return shown_[at] == '\\' ? 4 : 1; }
+    std::size_t After(std::size_t at) const { return at + WidthAt(at); }
+    std::size_t WidthBefore(std::size_t end) const { return end >= 4 && shown_[end - 4] == '\\' ? 4 : 1; }
+    std::size_t Before(std::size_t end) const { return end - WidthBefore(end); }
+    char* Put(std::size_t from, std::size_t to, char* out) const {
+        std::memcpy(out, shown_ + from, to - from);
+        return out + (to - from);
     }
-    return n;
+
+private:
+    const char* shown_;
+    std::size_t size_;
+};
+
+// The one cut of a text: into `out`, "head...tail" (bytes) in `size`
+// characters at most. The head is the whole units from the start of `head`
+// that fit half of what the text may show, the tail the whole units from
+// the end of `tail` that fit the rest; for a text cut whole, `tail` is what
+// follows the head (`tailFromHead`). Returns the characters written, and
+// what the head and tail show.
+template <typename Source>
+std::size_t CutText(char* out, const Source& head, const Source& tail, bool tailFromHead, std::size_t bytes,
+                    std::size_t size, std::size_t& headShown, std::size_t& tailShown) {
+    const std::size_t shown = size - CutOverhead(bytes);
+    std::size_t headEnd = 0;
+    headShown = 0;
+    while (headEnd < head.end() && headShown + head.WidthAt(headEnd) <= (shown + 1) / 2) {
+        headShown += head.WidthAt(headEnd);
+        headEnd = head.After(headEnd);
+    }
+    const std::size_t tailFloor = tailFromHead ? headEnd : 0;
+    std::size_t tailStart = tail.end();
+    tailShown = 0;
+    while (tailStart > tailFloor && headShown + tailShown + tail.WidthBefore(tailStart) <= shown) {
+        tailShown += tail.WidthBefore(tailStart);
+        tailStart = tail.Before(tailStart);
+    }
+    char* at = out;
+    *at++ = '"';
+    at = head.Put(0, headEnd, at);
+    for (const char c : {'.', '.', '.', '"', ' ', '('}) {
+        if (c == '"') {
+            at = tail.Put(tailStart, tail.end(), at);
+        }
+        *at++ = c;
+    }
+    char digits[8];
+    std::size_t d = 0;
+    for (std::size_t value = bytes; d == 0 || value != 0; value /= 10) {
+        digits[d++] = static_cast<char>('0' + value % 10);
+    }
+    while (d > 0) {
+        *at++ = digits[--d];
+    }
+    *at++ = ')';
+    return static_cast<std::size_t>(at - out);
 }
 
 std::size_t SpanSize(const TraceLine::Span& span) {
@@ -462,38 +530,15 @@ bool TraceLine::MakeRoom(std::size_t need) noexcept {
 void TraceLine::CutSpan(std::size_t index, std::size_t size) noexcept {
     Span& span = spans_[index];
     const std::size_t oldSize = SpanSize(span);
-    const std::size_t shown = size - CutOverhead(span.bytes);
     const char* head = text_ + span.at + 1;
-    const std::size_t headShown = HeadFitting(head, span.head, (shown + 1) / 2);
     // A whole text's tail comes from what follows the new head, a cut one's
     // from its tail.
-    const char* tail = span.cut ? head + span.head + 3 : head + headShown;
-    const std::size_t tailSize = span.cut ? span.tail : span.head - headShown;
-    const std::size_t tailShown = TailFitting(tail, tailSize, shown - headShown);
+    const ShownChars heads(head, span.head);
+    const ShownChars tails(span.cut ? head + span.head + 3 : head, span.cut ? span.tail : span.head);
     char cut[kTraceLineSize];
-    std::size_t n = 0;
-    cut[n++] = '"';
-    for (std::size_t i = 0; i < headShown; ++i) {
-        cut[n++] = head[i];
-    }
-    for (const char c : {'.', '.', '.'}) {
-        cut[n++] = c;
-    }
-    for (std::size_t i = tailSize - tailShown; i < tailSize; ++i) {
-        cut[n++] = tail[i];
-    }
-    cut[n++] = '"';
-    cut[n++] = ' ';
-    cut[n++] = '(';
-    char digits[8];
-    std::size_t d = 0;
-    for (std::size_t value = span.bytes; d == 0 || value != 0; value /= 10) {
-        digits[d++] = static_cast<char>('0' + value % 10);
-    }
-    while (d > 0) {
-        cut[n++] = digits[--d];
-    }
-    cut[n++] = ')';
+    std::size_t headShown = 0;
+    std::size_t tailShown = 0;
+    const std::size_t n = CutText(cut, heads, tails, !span.cut, span.bytes, size, headShown, tailShown);
     // The cut text in place, and what followed it moved up behind it.
     const std::size_t oldEnd = span.at + oldSize;
     std::memcpy(text_ + span.at, cut, n);
@@ -606,28 +651,12 @@ TraceLine& TraceLine::Quoted(const char* text, std::size_t size) noexcept {
             span.at = static_cast<uint16_t>(used_);
         }
         if (fits < whole && fits <= Room()) {
-            // Cut in the middle: the head and the tail, whole bytes each.
-            const std::size_t keep = fits - CutOverhead(bytes);
-            std::size_t headBytes = 0;
+            // Cut in the middle, in the room made for it: written in one
+            // piece, so that nothing moves the line while it is written.
+            const TextBytes source(text, bytes);
             std::size_t headShown = 0;
-            while (headBytes < bytes && headShown + Shown(text[headBytes]) <= (keep + 1) / 2) {
-                headShown += Shown(text[headBytes++]);
-            }
-            std::size_t tailBytes = 0;
             std::size_t tailShown = 0;
-            while (headBytes + tailBytes < bytes &&
-                   headShown + tailShown + Shown(text[bytes - tailBytes - 1]) <= keep) {
-                tailShown += Shown(text[bytes - 1 - tailBytes++]);
-            }
-            Put('"');
-            for (std::size_t i = 0; i < headBytes; ++i) {
-                putByte(text[i]);
-            }
-            Text("...");
-            for (std::size_t i = bytes - tailBytes; i < bytes; ++i) {
-                putByte(text[i]);
-            }
-            Text("\" (").Dec(bytes).Text(")");
+            used_ += CutText(text_ + used_, source, source, true, bytes, fits, headShown, tailShown);
             span.head = static_cast<uint16_t>(headShown);
             span.tail = static_cast<uint16_t>(tailShown);
             span.cut = true;
