@@ -10,8 +10,9 @@
 // neither read through nor handed to the manager: inbound it is an empty
 // text, outbound the slot keeps its value, as an array it is empty. The
 // length and count fields are read as bytes: a block's fields are
-// LabVIEW's, at whatever address the host put the block. Every block is
-// measured once, by MeasureBlock, for all three rules.
+// LabVIEW's, at whatever address the host put the block. Every rule
+// measures a block once, by MeasureBlock (the trace, when it is on,
+// measures an array again to describe it).
 //
 // Inbound text (a host string into a fixed field of N bytes): a text of N
 // bytes fills the field whole, without a zero byte, as the camera library

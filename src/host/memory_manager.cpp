@@ -13,13 +13,7 @@ namespace {
 
 // What one module offers, read in one piece: the size query first, since
 // without it nothing else is used.
-struct Found {
-    HandleSizeFunction handleSize = nullptr;
-    CheckHandleFunction check = nullptr;
-    SetHandleSizeFunction setSize = nullptr;
-    NewHandleFunction newHandle = nullptr;
-    DisposeHandleFunction dispose = nullptr;
-};
+using Found = MemoryManagerFunctions;
 
 // Through the type that matches every function type, so that the cast to
 // the real signature says what it is.
@@ -27,15 +21,15 @@ using AnyFunction = void (*)();
 
 template <typename Lookup>
 Found FindAll(Lookup&& lookup) noexcept {
-    Found f;
+    Found f{};
     f.handleSize = reinterpret_cast<HandleSizeFunction>(lookup("DSGetHandleSize"));
     if (f.handleSize == nullptr) {
         return f;
     }
-    f.check = reinterpret_cast<CheckHandleFunction>(lookup("DSCheckHandle"));
-    f.setSize = reinterpret_cast<SetHandleSizeFunction>(lookup("DSSetHandleSize"));
+    f.checkHandle = reinterpret_cast<CheckHandleFunction>(lookup("DSCheckHandle"));
+    f.setHandleSize = reinterpret_cast<SetHandleSizeFunction>(lookup("DSSetHandleSize"));
     f.newHandle = reinterpret_cast<NewHandleFunction>(lookup("DSNewHandle"));
-    f.dispose = reinterpret_cast<DisposeHandleFunction>(lookup("DSDisposeHandle"));
+    f.disposeHandle = reinterpret_cast<DisposeHandleFunction>(lookup("DSDisposeHandle"));
     return f;
 }
 
@@ -85,12 +79,12 @@ Found LookUp() noexcept {
 // that resize only when all five are there; the size query last.
 HandleSizeFunction Keep(const Found& f) noexcept {
     const bool measured = f.handleSize != nullptr;
-    const bool resizes =
-        measured && f.check != nullptr && f.setSize != nullptr && f.newHandle != nullptr && f.dispose != nullptr;
-    gHandleFunctions.check.store(measured ? f.check : nullptr, std::memory_order_relaxed);
-    gHandleFunctions.setSize.store(resizes ? f.setSize : nullptr, std::memory_order_relaxed);
+    const bool resizes = measured && f.checkHandle != nullptr && f.setHandleSize != nullptr &&
+                         f.newHandle != nullptr && f.disposeHandle != nullptr;
+    gHandleFunctions.check.store(measured ? f.checkHandle : nullptr, std::memory_order_relaxed);
+    gHandleFunctions.setSize.store(resizes ? f.setHandleSize : nullptr, std::memory_order_relaxed);
     gHandleFunctions.newHandle.store(resizes ? f.newHandle : nullptr, std::memory_order_relaxed);
-    gHandleFunctions.dispose.store(resizes ? f.dispose : nullptr, std::memory_order_relaxed);
+    gHandleFunctions.dispose.store(resizes ? f.disposeHandle : nullptr, std::memory_order_relaxed);
     gHandleSizeLookup.store(f.handleSize, std::memory_order_release);
     return f.handleSize;
 }
@@ -105,12 +99,7 @@ HandleFunctions gHandleFunctions{{nullptr}, {nullptr}, {nullptr}, {nullptr}};
 HandleSizeFunction LookUpMemoryManager() noexcept { return Keep(LookUp()); }
 
 void UseMemoryManagerForTesting(const MemoryManagerFunctions* functions) noexcept {
-    Found f;
-    if (functions != nullptr) {
-        f = Found{functions->handleSize, functions->checkHandle, functions->setHandleSize, functions->newHandle,
-                  functions->disposeHandle};
-    }
-    Keep(f);
+    Keep(functions != nullptr ? *functions : Found{});
 }
 
 }  // namespace brisquel::host

@@ -315,12 +315,14 @@ bool IsOffWord(const char* value, std::size_t size) noexcept {
 }
 
 TraceTarget ReadTraceSwitch() noexcept {
-    char buffer[kPathSize];
-    const char* path = PathNow(buffer);
+    // The file's variable, read once: off, a path, or one too long to be one.
 #if defined(_WIN32)
-    const Value file = path != nullptr ? Value::kOn : Read(kFile, buffer, sizeof buffer);
+    char buffer[kPathSize];
+    const Value file = Read(kFile, buffer, sizeof buffer);
+    const char* path = buffer;
 #else
-    const Value file = path != nullptr ? Value::kOn : Read(Variable(kFile), kPathSize);
+    const char* path = Variable(kFile);
+    const Value file = Read(path, kPathSize);
 #endif
     if (file == Value::kOn) {
         if (!gTracePathClaimed.exchange(true, std::memory_order_relaxed)) {
