@@ -56,7 +56,7 @@ extern "C" BRQ_API uint32_t BRQ_CheckTypeDefinition(const char* strTypeName, con
         } else {
             trace.Refused(RefusedParameter(verdict), verdict == Verdict::NoName ? "null" : message.text());
         }
-        brisquel::exports::TraceTexts(trace, guard, true);
+        brisquel::exports::TraceTexts(trace, guard, hMessage != nullptr);
     }
     return status;
 }

@@ -340,6 +340,11 @@ TEST(CallTrace, EveryRefusalSaysWhy) {
     };
     const std::string kRefused = ") -> 0x80000004 failure; refused: ";
     const Refusal rows[] = {
+        {"BRQ_CheckTypeDefinition", [&] { return BRQ_CheckTypeDefinition(nullptr, nullptr, 0, nullptr); },
+         ERR_INVALID_PARAMETER, kRefused + "strTypeName null"},
+        {"BRQ_CheckTypeDefinition",
+         [&] { return BRQ_CheckTypeDefinition("HostMatchInfoCluster", nullptr, 0, nullptr); }, ERR_INVALID_PARAMETER,
+         kRefused + "pTypeString HostMatchInfoCluster: pTypeString is null"},
         {"BRQ_ConvertPixelType", [&] { return BRQ_ConvertPixelType(nullptr, nullptr, nullptr, nullptr); },
          ERR_INVALID_PARAMETER, kRefused + "pConvParam null"},
         {"BRQ_ConvertRGB24ToRGB32",
