@@ -71,6 +71,101 @@ struct HostText {
     }
 };
 
+// --------------------------------------------------------------- the plans
+
+// What the text rules decide, from what the host offers and the block as
+// measured alone: no host memory. The rules' tables below hold the same
+// decisions carried out on real blocks.
+TEST(HostPlans, Inbound) {
+    using brisquel::host::InboundPlan;
+    using brisquel::host::PlanInbound;
+    using brisquel::host::Reach;
+    constexpr int64_t kNoBound = brisquel::host::kUnbounded;
+    struct Case {
+        const char* what;
+        bool measures;
+        Reach reach;
+        int64_t block;
+        uint32_t length;
+        InboundPlan plan;
+    };
+    const Case cases[] = {
+        {"trusted: read", false, Reach::Block, kNoBound, 15, InboundPlan::Read},
+        {"trusted: as long as the field, read", false, Reach::Block, kNoBound, 16, InboundPlan::Read},
+        {"trusted: longer than the field", false, Reach::Block, kNoBound, 17, InboundPlan::TooLong},
+        {"empty", true, Reach::Empty, 0, 0, InboundPlan::Empty},
+        {"a block without one", true, Reach::NullBlock, 0, 0, InboundPlan::Empty},
+        {"no handle", true, Reach::NotAHandle, 0, 0, InboundPlan::NotAHandle},
+        {"measured: read", true, Reach::Block, 4 + 16, 16, InboundPlan::Read},
+        {"measured: the length beyond the block", true, Reach::Block, 4 + 15, 16, InboundPlan::BeyondBlock},
+        {"measured: too long before beyond the block", true, Reach::Block, 4 + 3, 17, InboundPlan::TooLong},
+        {"measured: no room for the length", true, Reach::Block, 3, 0, InboundPlan::NoLength},
+        {"measured: a negative size", true, Reach::Block, -1, 0, InboundPlan::NoLength},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PlanInbound(c.measures, c.reach, c.block, c.length, 16), c.plan);
+    }
+}
+
+TEST(HostPlans, Outbound) {
+    using brisquel::host::OutboundAct;
+    using brisquel::host::OutboundNote;
+    using brisquel::host::PlanOutbound;
+    using brisquel::host::Reach;
+    constexpr int64_t kNoBound = brisquel::host::kUnbounded;
+    struct Case {
+        const char* what;
+        bool measures;
+        bool resizes;
+        Reach reach;
+        int64_t block;
+        uint32_t length;
+        std::size_t text;
+        OutboundAct act;
+        OutboundNote note;
+        std::size_t pad;
+    };
+    const Case cases[] = {
+        {"trusted: fits, zeros to the old length", false, false, Reach::Block, kNoBound, 10, 4, OutboundAct::Write,
+         OutboundNote::None, 6},
+        {"trusted: exactly", false, false, Reach::Block, kNoBound, 4, 4, OutboundAct::Write, OutboundNote::None, 0},
+        {"trusted: does not fit", false, false, Reach::Block, kNoBound, 3, 4, OutboundAct::Leave,
+         OutboundNote::DidNotFit, 0},
+        {"trusted: no string", false, false, Reach::Empty, 0, 0, 4, OutboundAct::Leave, OutboundNote::NotMade, 0},
+        {"an empty text into no string", true, true, Reach::Empty, 0, 0, 0, OutboundAct::Leave, OutboundNote::None, 0},
+        {"resizing: no string, made", true, true, Reach::Empty, 0, 0, 4, OutboundAct::Grow, OutboundNote::None, 0},
+        {"resizing: a handle without a block, grown", true, true, Reach::NullBlock, 0, 0, 4, OutboundAct::Grow,
+         OutboundNote::None, 0},
+        {"no handle", true, true, Reach::NotAHandle, 0, 0, 4, OutboundAct::Leave, OutboundNote::NotAHandle, 0},
+        {"measured: the block is the room, not the length", true, false, Reach::Block, 4 + 8, 2, 6, OutboundAct::Write,
+         OutboundNote::None, 0},
+        {"measured: zeros to the old length", true, false, Reach::Block, 4 + 8, 8, 6, OutboundAct::Write,
+         OutboundNote::None, 2},
+        {"measured: a length beyond the block, zeros to its end", true, false, Reach::Block, 4 + 8, 20, 6,
+         OutboundAct::Write, OutboundNote::PaddingCut, 2},
+        {"measured: does not fit", true, false, Reach::Block, 4 + 3, 3, 6, OutboundAct::Leave, OutboundNote::DidNotFit,
+         0},
+        {"measured: does not fit, the length would have let it", true, false, Reach::Block, 4 + 3, 10, 6,
+         OutboundAct::Leave, OutboundNote::BeyondBlock, 0},
+        {"resizing: does not fit, grown", true, true, Reach::Block, 4 + 3, 10, 6, OutboundAct::Grow, OutboundNote::None,
+         0},
+        {"measured: no room for the length", true, false, Reach::Block, 3, 0, 6, OutboundAct::Leave,
+         OutboundNote::NoLength, 0},
+        {"resizing: no room for the length, grown", true, true, Reach::Block, 3, 0, 6, OutboundAct::Grow,
+         OutboundNote::None, 0},
+        {"resizing: a negative size is never grown", true, true, Reach::Block, -8, 0, 6, OutboundAct::Leave,
+         OutboundNote::NoLength, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plan = PlanOutbound(c.measures, c.resizes, c.reach, c.block, c.length, c.text);
+        EXPECT_EQ(plan.act, c.act);
+        EXPECT_EQ(plan.note, c.note);
+        EXPECT_EQ(plan.pad, c.pad);
+    }
+}
+
 // ------------------------------------------------------------------ inbound
 
 TEST_F(HostRules, Inbound) {

@@ -140,53 +140,88 @@ inline std::size_t FieldTextLength(const char* field, std::size_t fieldSize) {
     return nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : fieldSize;
 }
 
+// Each text rule in two parts: a plan, a pure function of what the host
+// offers and the block as measured, that decides what happens to one text
+// and what the guard says of it; and the rule itself, which measures the
+// block, asks for the plan and carries it out. The plans are tested as
+// tables, without host memory.
+
+// What becomes of one host text coming in.
+enum class InboundPlan : uint8_t {
+    Read,        // the text is read, up to its length
+    Empty,       // an empty string: nothing to read
+    TooLong,     // longer than the field: never cut to fit, the field stays empty
+    NotAHandle,  // a value the memory manager does not vouch for: an empty text, reported
+    NoLength,    // a block without room for the length field, or a negative size: reported
+    BeyondBlock  // a length its block does not hold: reported
+};
+
+// `measures`: the host has a memory manager; `reach` and `blockSize` the
+// block as measured (a block's size is unbounded without a manager);
+// `length` the length field, when the block holds one.
+[[gnu::always_inline]] constexpr InboundPlan PlanInbound(bool measures, Reach reach, int64_t blockSize, uint32_t length,
+                                                         std::size_t fieldSize) noexcept {
+    if (reach == Reach::Block && (!measures || blockSize >= kLengthBytes)) [[likely]] {
+        if (length > fieldSize) {
+            return InboundPlan::TooLong;
+        }
+        return !measures || length <= blockSize - kLengthBytes ? InboundPlan::Read : InboundPlan::BeyondBlock;
+    }
+    if (reach == Reach::Block) {
+        return InboundPlan::NoLength;
+    }
+    return reach == Reach::NotAHandle ? InboundPlan::NotAHandle : InboundPlan::Empty;
+}
+
+[[gnu::always_inline]] inline void ApplyInbound(InboundPlan plan, const Measured& b, uint32_t length, char* field,
+                                                HostString hString, HostGuard& guard, FieldName name) {
+    switch (plan) {
+    case InboundPlan::Read: {
+        // The host text ends at its length or at an embedded zero byte, as a
+        // field's text does at its size.
+        const char* text = reinterpret_cast<const char*>(b.data + kLengthBytes);
+        std::memcpy(field, text, FieldTextLength(text, length));
+        break;
+    }
+    case InboundPlan::Empty:
+        break;
+    case InboundPlan::TooLong:
+        guard.TextTooLong();
+        break;
+    case InboundPlan::NotAHandle:
+        guard.NotAHandle(HostGuard::Effect::ReadEmpty, name.name, name.index, hString);
+        break;
+    case InboundPlan::NoLength:
+        guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, HostGuard::kUnread, b.size);
+        break;
+    case InboundPlan::BeyondBlock:
+        guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, length, b.size);
+        break;
+    }
+}
+
 // The inbound text rule. Defined here, as the outbound rule is, because it
 // runs for every text of a cluster: inlined, it costs no call of its own.
 // Without a memory manager nothing is measured: the host's length stands.
 [[gnu::always_inline]] inline void CopyFromHostString(HostString hString, char* field, std::size_t fieldSize,
                                                       HostGuard& guard, FieldName name) {
-    if (hString == nullptr) {
+    if (!guard.hasMemoryManager()) {
+        const Measured b = TrustedBlock(hString);
+        if (b.reach == Reach::Block) [[likely]] {
+            const uint32_t length = LengthOf(b.data);
+            ApplyInbound(PlanInbound(false, Reach::Block, b.size, length, fieldSize), b, length, field, hString, guard,
+                         name);
+        }
+        return;  // an empty string: an empty text
+    }
+    const Measured b = MeasureBlock(hString, guard);
+    if (b.reach == Reach::Block && b.size >= kLengthBytes) [[likely]] {
+        const uint32_t length = LengthOf(b.data);
+        ApplyInbound(PlanInbound(true, Reach::Block, b.size, length, fieldSize), b, length, field, hString, guard,
+                     name);
         return;
     }
-    const unsigned char* data;
-    uint32_t length;
-    if (!guard.hasMemoryManager()) {
-        data = reinterpret_cast<const unsigned char*>(*hString);
-        if (data == nullptr) {
-            return;
-        }
-        length = LengthOf(data);
-        if (length > fieldSize) {
-            guard.TextTooLong();
-            return;  // never cut to fit: the library gets an empty field
-        }
-    } else {
-        const Measured b = MeasureBlock(hString, guard);
-        if (b.reach != Reach::Block) {
-            if (b.reach == Reach::NotAHandle) [[unlikely]] {
-                guard.NotAHandle(HostGuard::Effect::ReadEmpty, name.name, name.index, hString);
-            }
-            return;
-        }
-        if (b.size < kLengthBytes) [[unlikely]] {
-            guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, HostGuard::kUnread, b.size);
-            return;
-        }
-        data = b.data;
-        length = LengthOf(data);
-        if (length > fieldSize) {
-            guard.TextTooLong();
-            return;
-        }
-        if (length > b.size - kLengthBytes) [[unlikely]] {
-            guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, length, b.size);
-            return;
-        }
-    }
-    // The host text ends at its length or at an embedded zero byte, as a
-    // field's text does at its size.
-    const char* text = reinterpret_cast<const char*>(data + kLengthBytes);
-    std::memcpy(field, text, FieldTextLength(text, length));
+    ApplyInbound(PlanInbound(true, b.reach, b.size, 0, fieldSize), b, 0, field, hString, guard, name);
 }
 
 // The text, its length and `pad` zero bytes after it into a block that
@@ -201,8 +236,68 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
     std::memcpy(block, &newLength, sizeof newLength);
 }
 
-// The outbound rule's ways for a string that does not hold its text: out of
-// line, since a string that holds it is the steady case.
+// What becomes of one text going out into a host string.
+enum class OutboundAct : uint8_t {
+    Write,  // into the block: the text, then `pad` zero bytes
+    Grow,   // the string grown (a null slot: made) to hold it
+    Leave,  // the string as it was
+};
+
+// What the guard hears of it: nothing, or one of these.
+enum class OutboundNote : uint8_t {
+    None,
+    NotAHandle,   // a value the memory manager does not vouch for
+    NoLength,     // a block without room for the length field, or a negative size
+    BeyondBlock,  // did not fit, and the host's length alone would have let it run past the block
+    PaddingCut,   // written, zero bytes only up to the block's end: the length runs past it
+    DidNotFit,    // the host made too little room
+    NotMade,      // no string to go into
+};
+
+struct OutboundPlan {
+    OutboundAct act;
+    OutboundNote note;
+    std::size_t pad;  // Write: zero bytes after the text
+};
+
+// `measures` and `resizes`: what the host's memory manager offers; without
+// one the length field is the room. `reach`, `blockSize` and `length` as
+// for the inbound plan; `textLength` the field's text.
+[[gnu::always_inline]] constexpr OutboundPlan PlanOutbound(bool measures, bool resizes, Reach reach, int64_t blockSize,
+                                                           uint32_t length, std::size_t textLength) noexcept {
+    if (reach == Reach::Block && (!measures || blockSize >= kLengthBytes)) [[likely]] {
+        // The block is the room, less its length field; without a memory
+        // manager the length field is.
+        const uint64_t room = measures ? static_cast<uint64_t>(blockSize - kLengthBytes) : length;
+        if (textLength <= room) [[likely]] {
+            if (length <= room) [[likely]] {
+                return {OutboundAct::Write, OutboundNote::None, length > textLength ? length - textLength : 0};
+            }
+            return {OutboundAct::Write, OutboundNote::PaddingCut, static_cast<std::size_t>(room - textLength)};
+        }
+        if (resizes) {
+            return {OutboundAct::Grow, OutboundNote::None, 0};
+        }
+        return {OutboundAct::Leave,
+                measures && textLength <= length ? OutboundNote::BeyondBlock : OutboundNote::DidNotFit, 0};
+    }
+    if (reach == Reach::Block) {  // with a memory manager, no room for the length
+        return resizes && blockSize >= 0 ? OutboundPlan{OutboundAct::Grow, OutboundNote::None, 0}
+                                         : OutboundPlan{OutboundAct::Leave, OutboundNote::NoLength, 0};
+    }
+    if (reach == Reach::NotAHandle) {
+        return {OutboundAct::Leave, OutboundNote::NotAHandle, 0};
+    }
+    // An empty text leaves an empty string empty.
+    if (textLength == 0) {
+        return {OutboundAct::Leave, OutboundNote::None, 0};
+    }
+    return resizes ? OutboundPlan{OutboundAct::Grow, OutboundNote::None, 0}
+                   : OutboundPlan{OutboundAct::Leave, OutboundNote::NotMade, 0};
+}
+
+// The outbound rule's growth, for a string that does not hold its text: out
+// of line, since a string that holds it is the steady case.
 [[gnu::cold, gnu::noinline]] inline void GrowString(const char* field, std::size_t textLength, HostString& slot,
                                                     HostGuard& guard, const char* fieldName, int index) noexcept {
     const std::size_t size = kLengthBytes + textLength;
@@ -230,20 +325,31 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
     guard.Grown();
 }
 
-[[gnu::cold, gnu::noinline]] inline void OutboundWithoutBlock(const char* field, std::size_t textLength,
-                                                              HostString& slot, Reach reach, HostGuard& guard,
-                                                              const char* fieldName, int index) noexcept {
-    if (reach == Reach::NotAHandle) {
-        guard.NotAHandle(HostGuard::Effect::LeftAsItWas, fieldName, index, slot);
-        return;
-    }
-    if (textLength == 0) {
-        return;  // an empty text leaves an empty string empty
-    }
-    if (guard.resizes()) {
-        GrowString(field, textLength, slot, guard, fieldName, index);
-    } else {
+// What the guard hears of a plan: its report and its counts.
+[[gnu::cold, gnu::noinline]] inline void NoteOutbound(OutboundNote note, const HostString& slot, uint32_t length,
+                                                      int64_t blockSize, HostGuard& guard, FieldName name) noexcept {
+    switch (note) {
+    case OutboundNote::None:
+        break;
+    case OutboundNote::NotAHandle:
+        guard.NotAHandle(HostGuard::Effect::LeftAsItWas, name.name, name.index, slot);
+        break;
+    case OutboundNote::NoLength:
+        guard.TextChanged(HostGuard::Effect::LeftAsItWas, name.name, name.index, HostGuard::kUnread, blockSize);
+        break;
+    case OutboundNote::BeyondBlock:
+        guard.TextChanged(HostGuard::Effect::LeftAsItWas, name.name, name.index, length, blockSize);
+        guard.TextDidNotFit();
+        break;
+    case OutboundNote::PaddingCut:
+        guard.TextChanged(HostGuard::Effect::PaddingCut, name.name, name.index, length, blockSize);
+        break;
+    case OutboundNote::DidNotFit:
+        guard.TextDidNotFit();
+        break;
+    case OutboundNote::NotMade:
         guard.TextNotMade();
+        break;
     }
 }
 
@@ -251,63 +357,41 @@ inline void WriteText(unsigned char* block, const char* field, std::size_t textL
 // every listed entry (2,304 times for 256 GenTL devices): a call into
 // another unit costs as much as the rule's own work. Without a memory
 // manager nothing is measured: the host's length is the room.
+[[gnu::always_inline]] inline void ApplyOutbound(OutboundPlan plan, const char* field, std::size_t textLength,
+                                                 const Measured& b, uint32_t length, HostString& slot, HostGuard& guard,
+                                                 FieldName name) {
+    if (plan.act == OutboundAct::Write) [[likely]] {
+        WriteText(b.data, field, textLength, plan.pad);
+    } else if (plan.act == OutboundAct::Grow) {
+        GrowString(field, textLength, slot, guard, name.name, name.index);
+        return;
+    }
+    if (plan.note != OutboundNote::None) [[unlikely]] {
+        NoteOutbound(plan.note, slot, length, b.size, guard, name);
+    }
+}
+
 [[gnu::always_inline]] inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString& slot,
                                                     HostGuard& guard, FieldName name) {
     const std::size_t textLength = FieldTextLength(field, fieldSize);
-    unsigned char* data;
-    uint32_t length;
-    std::size_t pad;
+    // The plan for each kind of host apart, so that each folds to its own
+    // few tests.
     if (!guard.hasMemoryManager()) {
-        data = slot != nullptr ? reinterpret_cast<unsigned char*>(*slot) : nullptr;
-        if (data == nullptr) [[unlikely]] {
-            if (textLength != 0) {
-                guard.TextNotMade();
-            }
-            return;
-        }
-        length = LengthOf(data);
-        if (textLength > length) {
-            guard.TextDidNotFit();
-            return;
-        }
-        pad = length - textLength;
-    } else {
-        const Measured b = MeasureBlock(slot, guard);
-        if (b.reach != Reach::Block) [[unlikely]] {
-            OutboundWithoutBlock(field, textLength, slot, b.reach, guard, name.name, name.index);
-            return;
-        }
-        if (b.size < kLengthBytes) [[unlikely]] {
-            if (guard.resizes() && b.size >= 0) {
-                GrowString(field, textLength, slot, guard, name.name, name.index);
-            } else {
-                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name.name, name.index, HostGuard::kUnread, b.size);
-            }
-            return;
-        }
-        data = b.data;
-        length = LengthOf(data);
-        // The block is the room, less its length field.
-        const auto room = static_cast<uint64_t>(b.size - kLengthBytes);
-        if (textLength > room) {
-            if (guard.resizes()) {
-                GrowString(field, textLength, slot, guard, name.name, name.index);
-                return;
-            }
-            if (textLength <= length) [[unlikely]] {  // the host's length alone would have let it run past the block
-                guard.TextChanged(HostGuard::Effect::LeftAsItWas, name.name, name.index, length, b.size);
-            }
-            guard.TextDidNotFit();
-            return;
-        }
-        uint64_t padEnd = length;
-        if (length > room) [[unlikely]] {
-            padEnd = room;
-            guard.TextChanged(HostGuard::Effect::PaddingCut, name.name, name.index, length, b.size);
-        }
-        pad = padEnd > textLength ? static_cast<std::size_t>(padEnd - textLength) : 0;
+        const Measured b = TrustedBlock(slot);
+        const uint32_t length = b.reach == Reach::Block ? LengthOf(b.data) : 0;
+        ApplyOutbound(PlanOutbound(false, false, b.reach, b.size, length, textLength), field, textLength, b, length,
+                      slot, guard, name);
+        return;
     }
-    WriteText(data, field, textLength, pad);
+    const Measured b = MeasureBlock(slot, guard);
+    if (b.reach == Reach::Block && b.size >= kLengthBytes) [[likely]] {
+        const uint32_t length = LengthOf(b.data);
+        ApplyOutbound(PlanOutbound(true, guard.resizes(), Reach::Block, b.size, length, textLength), field, textLength,
+                      b, length, slot, guard, name);
+        return;
+    }
+    ApplyOutbound(PlanOutbound(true, guard.resizes(), b.reach, b.size, 0, textLength), field, textLength, b, 0, slot,
+                  guard, name);
 }
 
 template <std::size_t N>
