@@ -173,16 +173,11 @@ enum class InboundPlan : uint8_t {
     return reach == Reach::NotAHandle ? InboundPlan::NotAHandle : InboundPlan::Empty;
 }
 
-[[gnu::always_inline]] inline void ApplyInbound(InboundPlan plan, const Measured& b, uint32_t length, char* field,
-                                                HostString hString, HostGuard& guard, FieldName name) {
+// What the guard hears of a text that is not read.
+[[gnu::cold, gnu::noinline]] inline void NoteInbound(InboundPlan plan, uint32_t length, int64_t blockSize,
+                                                     HostString hString, HostGuard& guard, FieldName name) noexcept {
     switch (plan) {
-    case InboundPlan::Read: {
-        // The host text ends at its length or at an embedded zero byte, as a
-        // field's text does at its size.
-        const char* text = reinterpret_cast<const char*>(b.data + kLengthBytes);
-        std::memcpy(field, text, FieldTextLength(text, length));
-        break;
-    }
+    case InboundPlan::Read:
     case InboundPlan::Empty:
         break;
     case InboundPlan::TooLong:
@@ -192,12 +187,26 @@ enum class InboundPlan : uint8_t {
         guard.NotAHandle(HostGuard::Effect::ReadEmpty, name.name, name.index, hString);
         break;
     case InboundPlan::NoLength:
-        guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, HostGuard::kUnread, b.size);
+        guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, HostGuard::kUnread, blockSize);
         break;
     case InboundPlan::BeyondBlock:
-        guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, length, b.size);
+        guard.TextChanged(HostGuard::Effect::ReadEmpty, name.name, name.index, length, blockSize);
         break;
     }
+}
+
+// The plan for a block that holds its length field.
+[[gnu::always_inline]] inline void ApplyInbound(InboundPlan plan, const unsigned char* block, int64_t blockSize,
+                                                uint32_t length, char* field, HostString hString, HostGuard& guard,
+                                                FieldName name) {
+    if (plan == InboundPlan::Read) [[likely]] {
+        // The host text ends at its length or at an embedded zero byte, as a
+        // field's text does at its size.
+        const char* text = reinterpret_cast<const char*>(block + kLengthBytes);
+        std::memcpy(field, text, FieldTextLength(text, length));
+        return;
+    }
+    NoteInbound(plan, length, blockSize, hString, guard, name);
 }
 
 // The inbound text rule. Defined here, as the outbound rule is, because it
@@ -209,19 +218,19 @@ enum class InboundPlan : uint8_t {
         const Measured b = TrustedBlock(hString);
         if (b.reach == Reach::Block) [[likely]] {
             const uint32_t length = LengthOf(b.data);
-            ApplyInbound(PlanInbound(false, Reach::Block, b.size, length, fieldSize), b, length, field, hString, guard,
-                         name);
+            ApplyInbound(PlanInbound(false, Reach::Block, b.size, length, fieldSize), b.data, b.size, length, field,
+                         hString, guard, name);
         }
         return;  // an empty string: an empty text
     }
     const Measured b = MeasureBlock(hString, guard);
     if (b.reach == Reach::Block && b.size >= kLengthBytes) [[likely]] {
         const uint32_t length = LengthOf(b.data);
-        ApplyInbound(PlanInbound(true, Reach::Block, b.size, length, fieldSize), b, length, field, hString, guard,
-                     name);
+        ApplyInbound(PlanInbound(true, Reach::Block, b.size, length, fieldSize), b.data, b.size, length, field, hString,
+                     guard, name);
         return;
     }
-    ApplyInbound(PlanInbound(true, b.reach, b.size, 0, fieldSize), b, 0, field, hString, guard, name);
+    NoteInbound(PlanInbound(true, b.reach, b.size, 0, fieldSize), 0, b.size, hString, guard, name);
 }
 
 // The text, its length and `pad` zero bytes after it into a block that
@@ -357,18 +366,32 @@ struct OutboundPlan {
 // every listed entry (2,304 times for 256 GenTL devices): a call into
 // another unit costs as much as the rule's own work. Without a memory
 // manager nothing is measured: the host's length is the room.
+// The plan for a block that holds its length field.
 [[gnu::always_inline]] inline void ApplyOutbound(OutboundPlan plan, const char* field, std::size_t textLength,
-                                                 const Measured& b, uint32_t length, HostString& slot, HostGuard& guard,
-                                                 FieldName name) {
+                                                 unsigned char* block, int64_t blockSize, uint32_t length,
+                                                 HostString& slot, HostGuard& guard, FieldName name) {
     if (plan.act == OutboundAct::Write) [[likely]] {
-        WriteText(b.data, field, textLength, plan.pad);
+        WriteText(block, field, textLength, plan.pad);
     } else if (plan.act == OutboundAct::Grow) {
         GrowString(field, textLength, slot, guard, name.name, name.index);
         return;
     }
     if (plan.note != OutboundNote::None) [[unlikely]] {
-        NoteOutbound(plan.note, slot, length, b.size, guard, name);
+        NoteOutbound(plan.note, slot, length, blockSize, guard, name);
     }
+}
+
+// The plan for a string without a block that holds its length field: it is
+// grown or made, or left.
+[[gnu::cold, gnu::noinline]] inline void ApplyOutboundWithoutBlock(OutboundPlan plan, const char* field,
+                                                                   std::size_t textLength, int64_t blockSize,
+                                                                   HostString& slot, HostGuard& guard,
+                                                                   FieldName name) noexcept {
+    if (plan.act == OutboundAct::Grow) {
+        GrowString(field, textLength, slot, guard, name.name, name.index);
+        return;
+    }
+    NoteOutbound(plan.note, slot, 0, blockSize, guard, name);
 }
 
 [[gnu::always_inline]] inline void CopyToHostString(const char* field, std::size_t fieldSize, HostString& slot,
@@ -378,20 +401,25 @@ struct OutboundPlan {
     // few tests.
     if (!guard.hasMemoryManager()) {
         const Measured b = TrustedBlock(slot);
-        const uint32_t length = b.reach == Reach::Block ? LengthOf(b.data) : 0;
-        ApplyOutbound(PlanOutbound(false, false, b.reach, b.size, length, textLength), field, textLength, b, length,
-                      slot, guard, name);
+        if (b.reach == Reach::Block) [[likely]] {
+            const uint32_t length = LengthOf(b.data);
+            ApplyOutbound(PlanOutbound(false, false, Reach::Block, b.size, length, textLength), field, textLength,
+                          b.data, b.size, length, slot, guard, name);
+            return;
+        }
+        ApplyOutboundWithoutBlock(PlanOutbound(false, false, b.reach, b.size, 0, textLength), field, textLength, b.size,
+                                  slot, guard, name);
         return;
     }
     const Measured b = MeasureBlock(slot, guard);
     if (b.reach == Reach::Block && b.size >= kLengthBytes) [[likely]] {
         const uint32_t length = LengthOf(b.data);
         ApplyOutbound(PlanOutbound(true, guard.resizes(), Reach::Block, b.size, length, textLength), field, textLength,
-                      b, length, slot, guard, name);
+                      b.data, b.size, length, slot, guard, name);
         return;
     }
-    ApplyOutbound(PlanOutbound(true, guard.resizes(), b.reach, b.size, 0, textLength), field, textLength, b, 0, slot,
-                  guard, name);
+    ApplyOutboundWithoutBlock(PlanOutbound(true, guard.resizes(), b.reach, b.size, 0, textLength), field, textLength,
+                              b.size, slot, guard, name);
 }
 
 template <std::size_t N>

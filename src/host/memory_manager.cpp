@@ -79,8 +79,8 @@ Found LookUp() noexcept {
 // that resize only when all five are there; the size query last.
 HandleSizeFunction Keep(const Found& f) noexcept {
     const bool measured = f.handleSize != nullptr;
-    const bool resizes = measured && f.checkHandle != nullptr && f.setHandleSize != nullptr &&
-                         f.newHandle != nullptr && f.disposeHandle != nullptr;
+    const bool resizes = measured && f.checkHandle != nullptr && f.setHandleSize != nullptr && f.newHandle != nullptr &&
+                         f.disposeHandle != nullptr;
     gHandleFunctions.check.store(measured ? f.checkHandle : nullptr, std::memory_order_relaxed);
     gHandleFunctions.setSize.store(resizes ? f.setHandleSize : nullptr, std::memory_order_relaxed);
     gHandleFunctions.newHandle.store(resizes ? f.newHandle : nullptr, std::memory_order_relaxed);
