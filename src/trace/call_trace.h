@@ -248,10 +248,4 @@ private:
 // way, whether the trace is on or not.
 void WriteTraceLine(const char* text, std::size_t size) noexcept;
 
-// In place of a CallTrace where the caller knows the trace is off, and
-// compiles its trace steps away.
-struct NoTrace {
-    explicit NoTrace(const char* /*exportName*/) noexcept {}
-};
-
 }  // namespace brisquel
