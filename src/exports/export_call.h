@@ -95,7 +95,7 @@ public:
 };
 
 // A call whose trace may be on: each step writes its part of the lines
-// while it is. The arguments handed to Enter stay the body's: a frame may
+// while it is. The arguments handed to Enter stay the body's: a body may
 // add to them (a record built, an array measured) before Arguments.
 class TracedCall {
 public:

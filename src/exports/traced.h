@@ -78,7 +78,7 @@ inline void TraceArray(TraceLine& line, const char* name, HostArray hArray, std:
     line.Text("dimSize ").Signed(host::DimSizeOf(b.data)).Text(" x ").Dec(elementSize).Text(" B");
 }
 
-// A list's array as a pointer until the frame has its guard (on entry, and
+// A list's array as a pointer until the body has measured it (on entry, and
 // when refused), then as TraceArray says it.
 inline void TraceListArray(TraceLine& line, const char* name, HostArray hArray, std::size_t elementSize,
                            const host::HostGuard* guard) {

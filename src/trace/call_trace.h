@@ -168,7 +168,7 @@ private:
 // entry, before any host memory is read: the export and its arguments as
 // values (numbers, pointers set or null), then "entered", so that the last
 // line of a trace after a crash names the call that did not return. The
-// second begins the same way; the frame adds the arguments as the library
+// second begins the same way; the export adds the arguments as the library
 // saw them, then the result and the outputs, and it is written when the
 // trace goes, after the call.
 class CallTrace {
