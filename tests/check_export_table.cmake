@@ -17,6 +17,7 @@ set(rows
     "names alone|BRQ_A\\nBRQ_B|ok|struct BRQ_B {"
     "kinds|BRQ_A hDevice:pointer nMask:hex strKey:path|ok|static BRQ_A Of(const void* hDevice, uint32_t nMask, const char* strKey)"
     "list last|BRQ_A pnNum:count hList:array strPath:path|ok|t.Path(\"strPath\", strPath)@\n        t.Pointer(\"pnNum\", pnNum)@\n        TraceListArray(t, \"hList\", hList, elementSize, guard)@"
+    "cluster|BRQ_A hDevice:pointer pParam:cluster|ok|static constexpr const char* kCluster = \"pParam\"@"
     "record|BRQ_A pDeviceCluster:device|ok|const vantoro::DeviceInfo* record = nullptr@"
     "named when|BRQ_A pParam:pointer pPath:path(pParam)|ok|if (pParam != nullptr) {\n            t.Path(\"pPath\", pPath)@"
     "unknown kind|BRQ_A hDevice:handle|fails|no such kind: 'handle'"

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "brisquel.h"
 #include "brisquel_signatures.h"
@@ -38,11 +39,12 @@ using vantoro::RecordingParam;
 using vantoro::SaveImageParam;
 using vantoro::SaveImageToFileParam;
 
-// ------------------------------------------------------------- the fields
+// ----------------------------------------- the records, one per cluster
 
 // Both saves build the same record; nSaveParam5 is the library's output and
 // stays zero going in, whatever the host left there.
-void FillSaveImage(SaveImageParam& r, const HostSaveImageCluster& c, void* pSaveData1, void* pSaveData2) {
+SaveImageParam RecordOf(const HostSaveImageCluster& c, void* pSaveData1, void* pSaveData2) {
+    SaveImageParam r{};
     r.pSaveData1 = pSaveData1;
     CopyNumber(r.nSaveParam1, c.nSaveParam1);
     CopyNumber(r.nSaveParam2, c.nSaveParam2);
@@ -54,15 +56,17 @@ void FillSaveImage(SaveImageParam& r, const HostSaveImageCluster& c, void* pSave
     CopyNumber(r.nSaveParam8, c.nSaveParam8);
     CopyNumber(r.nSaveParam9, c.nSaveParam9);
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
-void SaveImageOutputs(const SaveImageParam& r, HostSaveImageCluster& c) {
+void Back(const SaveImageParam& r, HostSaveImageCluster& c) {
     CopyNumber(c.nSaveParam5, r.nSaveParam5);
     CopyRaw(c.nReserved, r.nReserved);
 }
 
-void FillSaveImageToFile(SaveImageToFileParam& r, const HostSaveImageToFileCluster& c, void* pFileData,
-                         const char* pFilePath, std::size_t pathLength) {
+SaveImageToFileParam RecordOf(const HostSaveImageToFileCluster& c, void* pFileData, const char* pFilePath,
+                              std::size_t pathLength) {
+    SaveImageToFileParam r{};
     CopyNumber(r.nFileParam1, c.nFileParam1);
     r.pFileData = pFileData;
     CopyNumber(r.nFileParam2, c.nFileParam2);
@@ -73,10 +77,14 @@ void FillSaveImageToFile(SaveImageToFileParam& r, const HostSaveImageToFileClust
     CopyFilePath(pFilePath, pathLength, r.chFilePath);
     CopyNumber(r.nFileParam7, c.nFileParam7);
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
+void Back(const SaveImageToFileParam& r, HostSaveImageToFileCluster& c) { CopyRaw(c.nReserved, r.nReserved); }
+
 // nConvParam6 is the library's output: zero going in.
-void FillPixelConvert(PixelConvertParam& r, const HostPixelConvertCluster& c, void* pConvData1, void* pConvData2) {
+PixelConvertParam RecordOf(const HostPixelConvertCluster& c, void* pConvData1, void* pConvData2) {
+    PixelConvertParam r{};
     CopyNumber(r.nConvParam1, c.nConvParam1);
     CopyNumber(r.nConvParam2, c.nConvParam2);
     CopyNumber(r.nConvParam3, c.nConvParam3);
@@ -86,15 +94,16 @@ void FillPixelConvert(PixelConvertParam& r, const HostPixelConvertCluster& c, vo
     r.pConvData2 = pConvData2;
     CopyNumber(r.nConvParam7, c.nConvParam7);
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
-void PixelConvertOutputs(const PixelConvertParam& r, HostPixelConvertCluster& c) {
+void Back(const PixelConvertParam& r, HostPixelConvertCluster& c) {
     CopyNumber(c.nConvParam6, r.nConvParam6);
     CopyRaw(c.nReserved, r.nReserved);
 }
 
-void FillDisplayFrame(DisplayFrameParam& r, const HostDisplayFrameCluster& c, void* pDisplayData1,
-                      void* pDisplayData2) {
+DisplayFrameParam RecordOf(const HostDisplayFrameCluster& c, void* pDisplayData1, void* pDisplayData2) {
+    DisplayFrameParam r{};
     r.pDisplayData1 = pDisplayData1;
     r.pDisplayData2 = pDisplayData2;
     CopyNumber(r.nDisplayParam1, c.nDisplayParam1);
@@ -102,9 +111,13 @@ void FillDisplayFrame(DisplayFrameParam& r, const HostDisplayFrameCluster& c, vo
     CopyNumber(r.nDisplayParam3, c.nDisplayParam3);
     CopyNumber(r.nDisplayParam4, c.nDisplayParam4);
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
-void FillRecording(RecordingParam& r, const HostRecordingCluster& c, void* pRecData) {
+void Back(const DisplayFrameParam& r, HostDisplayFrameCluster& c) { CopyRaw(c.nReserved, r.nReserved); }
+
+RecordingParam RecordOf(const HostRecordingCluster& c, void* pRecData) {
+    RecordingParam r{};
     CopyNumber(r.nRecParam1, c.nRecParam1);
     CopyNumber(r.nRecParam2, c.nRecParam2);
     CopyNumber(r.nRecParam3, c.nRecParam3);
@@ -115,16 +128,20 @@ void FillRecording(RecordingParam& r, const HostRecordingCluster& c, void* pRecD
     CopyNumber(r.nRecParam6, c.nRecParam6);
     r.pRecData = pRecData;
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
-void FillInputFrame(InputFrameParam& r, const HostInputFrameCluster& c, void* pInputData) {
+InputFrameParam RecordOf(const HostInputFrameCluster& c, void* pInputData) {
+    InputFrameParam r{};
     r.pInputData = pInputData;
     CopyNumber(r.nInputParam1, c.nInputParam1);
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
 // nCloudParam6 is the library's output: zero going in.
-void FillPointCloud(PointCloudParam& r, const HostPointCloudCluster& c, void* pCloudData1, void* pCloudData2) {
+PointCloudParam RecordOf(const HostPointCloudCluster& c, void* pCloudData1, void* pCloudData2) {
+    PointCloudParam r{};
     CopyNumber(r.nCloudParam1, c.nCloudParam1);
     CopyNumber(r.nCloudParam2, c.nCloudParam2);
     CopyNumber(r.nCloudParam3, c.nCloudParam3);
@@ -134,22 +151,91 @@ void FillPointCloud(PointCloudParam& r, const HostPointCloudCluster& c, void* pC
     CopyNumber(r.nCloudParam5, c.nCloudParam5);
     CopyNumber(r.nCloudParam7, c.nCloudParam7);
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
 }
 
-void PointCloudOutputs(const PointCloudParam& r, HostPointCloudCluster& c) {
+void Back(const PointCloudParam& r, HostPointCloudCluster& c) {
     CopyNumber(c.nCloudParam6, r.nCloudParam6);
     CopyRaw(c.nReserved, r.nReserved);
 }
 
 // Reading and writing a device file hand the library the same request.
-void FillFileAccess(FileAccessParam& r, const HostFileAccessCluster& c, void* pAccessData1, void* pAccessData2) {
+FileAccessParam RecordOf(const HostFileAccessCluster& c, void* pAccessData1, void* pAccessData2) {
+    FileAccessParam r{};
     r.pAccessData1 = pAccessData1;
     r.pAccessData2 = pAccessData2;
     CopyRaw(r.nReserved, c.nReserved);
+    return r;
+}
+
+// The clusters the exports only read: nothing goes back.
+void Back(const RecordingParam& /*r*/, const HostRecordingCluster& /*c*/) {}
+void Back(const InputFrameParam& /*r*/, const HostInputFrameCluster& /*c*/) {}
+void Back(const FileAccessParam& /*r*/, const HostFileAccessCluster& /*c*/) {}
+
+// -------------------------- the library's functions, one per export
+
+uint32_t Library(const signature::BRQ_SaveImageEx2& /*args*/, BRQ_DeviceHandle hDevice, SaveImageParam* r) {
+    return VTR_SaveImageEx2(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_ConvertPixelType& /*args*/, BRQ_DeviceHandle hDevice, PixelConvertParam* r) {
+    return VTR_ConvertPixelType(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_DisplayOneFrame& /*args*/, BRQ_DeviceHandle hDevice, DisplayFrameParam* r) {
+    return VTR_DisplayOneFrame(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_StartRecord& /*args*/, BRQ_DeviceHandle hDevice, RecordingParam* r) {
+    return VTR_StartRecord(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_InputOneFrame& /*args*/, BRQ_DeviceHandle hDevice, InputFrameParam* r) {
+    return VTR_InputOneFrame(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_SavePointCloudData& /*args*/, BRQ_DeviceHandle hDevice, PointCloudParam* r) {
+    return VTR_SavePointCloudData(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_FileAccessRead& /*args*/, BRQ_DeviceHandle hDevice, FileAccessParam* r) {
+    return VTR_FileAccessRead(hDevice, r);
+}
+uint32_t Library(const signature::BRQ_FileAccessWrite& /*args*/, BRQ_DeviceHandle hDevice, FileAccessParam* r) {
+    return VTR_FileAccessWrite(hDevice, r);
 }
 
 // ------------------------------------------------------------- the bodies
 
+// The exports that take a device, one or two data pointers and their
+// cluster (last), whose record and library function the cluster and the
+// export's arguments pick.
+template <typename Args>
+struct OnDevice {
+    template <typename Call, typename Cluster>
+    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pData,
+                                                Cluster* pCluster) {
+        return Steps<Call>(exportName, hDevice, pCluster, pData);
+    }
+    template <typename Call, typename Cluster>
+    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pData1,
+                                                void* pData2, Cluster* pCluster) {
+        return Steps<Call>(exportName, hDevice, pCluster, pData1, pData2);
+    }
+
+    template <typename Call, typename Cluster, typename... Data>
+    [[gnu::always_inline]] static uint32_t Steps(const char* exportName, BRQ_DeviceHandle hDevice, Cluster* pCluster,
+                                                 Data... data) {
+        Call call(exportName);
+        const Args args = Args::Of(hDevice, data..., pCluster);
+        call.Enter(args);
+        call.Arguments();
+        if (pCluster == nullptr) {
+            return call.Refuse(ERR_INVALID_PARAMETER, Args::kCluster, "null");
+        }
+        auto record = RecordOf(std::as_const(*pCluster), data...);
+        const uint32_t status = Library(args, hDevice, &record);
+        Back(std::as_const(record), *pCluster);
+        return call.Returns(status);
+    }
+};
+
+// The save without a device.
 struct SaveImage {
     template <typename Call>
     [[gnu::always_inline]] static uint32_t Body(const char* exportName, void* pSaveData1, void* pSaveData2,
@@ -161,29 +247,9 @@ struct SaveImage {
         if (pSaveParam == nullptr) {
             return call.Refuse(ERR_INVALID_PARAMETER, "pSaveParam", "null");
         }
-        SaveImageParam record{};
-        FillSaveImage(record, *pSaveParam, pSaveData1, pSaveData2);
+        SaveImageParam record = RecordOf(std::as_const(*pSaveParam), pSaveData1, pSaveData2);
         const uint32_t status = VTR_SaveImageEx(&record);
-        SaveImageOutputs(record, *pSaveParam);
-        return call.Returns(status);
-    }
-};
-
-struct SaveImageEx2 {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pSaveData1,
-                                                void* pSaveData2, HostSaveImageCluster* pSaveParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_SaveImageEx2::Of(hDevice, pSaveData1, pSaveData2, pSaveParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pSaveParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pSaveParam", "null");
-        }
-        SaveImageParam record{};
-        FillSaveImage(record, *pSaveParam, pSaveData1, pSaveData2);
-        const uint32_t status = VTR_SaveImageEx2(hDevice, &record);
-        SaveImageOutputs(record, *pSaveParam);
+        Back(std::as_const(record), *pSaveParam);
         return call.Returns(status);
     }
 };
@@ -209,139 +275,9 @@ struct SaveImageToFile {
         if (!pathLength) {
             return call.Refuse(ERR_INVALID_PARAMETER, "pFilePath", "is 256 bytes or more, at most 255");
         }
-        SaveImageToFileParam record{};
-        FillSaveImageToFile(record, *pFileParam, pFileData, pFilePath, *pathLength);
+        SaveImageToFileParam record = RecordOf(std::as_const(*pFileParam), pFileData, pFilePath, *pathLength);
         const uint32_t status = VTR_SaveImageToFile(hDevice, &record);
-        CopyRaw(pFileParam->nReserved, record.nReserved);
-        return call.Returns(status);
-    }
-};
-
-struct ConvertPixelType {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pConvData1,
-                                                void* pConvData2, HostPixelConvertCluster* pConvParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_ConvertPixelType::Of(hDevice, pConvData1, pConvData2, pConvParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pConvParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pConvParam", "null");
-        }
-        PixelConvertParam record{};
-        FillPixelConvert(record, *pConvParam, pConvData1, pConvData2);
-        const uint32_t status = VTR_ConvertPixelType(hDevice, &record);
-        PixelConvertOutputs(record, *pConvParam);
-        return call.Returns(status);
-    }
-};
-
-struct DisplayOneFrame {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pDisplayData1,
-                                                void* pDisplayData2, HostDisplayFrameCluster* pDisplayParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_DisplayOneFrame::Of(hDevice, pDisplayData1, pDisplayData2, pDisplayParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pDisplayParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pDisplayParam", "null");
-        }
-        DisplayFrameParam record{};
-        FillDisplayFrame(record, *pDisplayParam, pDisplayData1, pDisplayData2);
-        const uint32_t status = VTR_DisplayOneFrame(hDevice, &record);
-        CopyRaw(pDisplayParam->nReserved, record.nReserved);
-        return call.Returns(status);
-    }
-};
-
-struct StartRecord {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pRecData,
-                                                const HostRecordingCluster* pRecParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_StartRecord::Of(hDevice, pRecData, pRecParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pRecParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pRecParam", "null");
-        }
-        RecordingParam record{};
-        FillRecording(record, *pRecParam, pRecData);
-        const uint32_t status = VTR_StartRecord(hDevice, &record);
-        return call.Returns(status);
-    }
-};
-
-struct InputOneFrame {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pInputData,
-                                                const HostInputFrameCluster* pInputParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_InputOneFrame::Of(hDevice, pInputData, pInputParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pInputParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pInputParam", "null");
-        }
-        InputFrameParam record{};
-        FillInputFrame(record, *pInputParam, pInputData);
-        const uint32_t status = VTR_InputOneFrame(hDevice, &record);
-        return call.Returns(status);
-    }
-};
-
-struct SavePointCloudData {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pCloudData1,
-                                                void* pCloudData2, HostPointCloudCluster* pCloudParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_SavePointCloudData::Of(hDevice, pCloudData1, pCloudData2, pCloudParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pCloudParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pCloudParam", "null");
-        }
-        PointCloudParam record{};
-        FillPointCloud(record, *pCloudParam, pCloudData1, pCloudData2);
-        const uint32_t status = VTR_SavePointCloudData(hDevice, &record);
-        PointCloudOutputs(record, *pCloudParam);
-        return call.Returns(status);
-    }
-};
-
-struct FileAccessRead {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pAccessData1,
-                                                void* pAccessData2, const HostFileAccessCluster* pAccessParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_FileAccessRead::Of(hDevice, pAccessData1, pAccessData2, pAccessParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pAccessParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pAccessParam", "null");
-        }
-        FileAccessParam record{};
-        FillFileAccess(record, *pAccessParam, pAccessData1, pAccessData2);
-        const uint32_t status = VTR_FileAccessRead(hDevice, &record);
-        return call.Returns(status);
-    }
-};
-
-struct FileAccessWrite {
-    template <typename Call>
-    [[gnu::always_inline]] static uint32_t Body(const char* exportName, BRQ_DeviceHandle hDevice, void* pAccessData1,
-                                                void* pAccessData2, const HostFileAccessCluster* pAccessParam) {
-        Call call(exportName);
-        const auto args = signature::BRQ_FileAccessWrite::Of(hDevice, pAccessData1, pAccessData2, pAccessParam);
-        call.Enter(args);
-        call.Arguments();
-        if (pAccessParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pAccessParam", "null");
-        }
-        FileAccessParam record{};
-        FillFileAccess(record, *pAccessParam, pAccessData1, pAccessData2);
-        const uint32_t status = VTR_FileAccessWrite(hDevice, &record);
+        Back(std::as_const(record), *pFileParam);
         return call.Returns(status);
     }
 };
@@ -356,7 +292,7 @@ BRQ_API uint32_t BRQ_SaveImage(void* pSaveData1, void* pSaveData2, HostSaveImage
 
 BRQ_API uint32_t BRQ_SaveImageEx2(BRQ_DeviceHandle hDevice, void* pSaveData1, void* pSaveData2,
                                   HostSaveImageCluster* pSaveParam) {
-    return Dispatch<SaveImageEx2>(__func__, hDevice, pSaveData1, pSaveData2, pSaveParam);
+    return Dispatch<OnDevice<signature::BRQ_SaveImageEx2>>(__func__, hDevice, pSaveData1, pSaveData2, pSaveParam);
 }
 
 BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, HostSaveImageToFileCluster* pFileParam,
@@ -366,36 +302,40 @@ BRQ_API uint32_t BRQ_SaveImageToFile(BRQ_DeviceHandle hDevice, void* pFileData, 
 
 BRQ_API uint32_t BRQ_ConvertPixelType(BRQ_DeviceHandle hDevice, void* pConvData1, void* pConvData2,
                                       HostPixelConvertCluster* pConvParam) {
-    return Dispatch<ConvertPixelType>(__func__, hDevice, pConvData1, pConvData2, pConvParam);
+    return Dispatch<OnDevice<signature::BRQ_ConvertPixelType>>(__func__, hDevice, pConvData1, pConvData2, pConvParam);
 }
 
 BRQ_API uint32_t BRQ_DisplayOneFrame(BRQ_DeviceHandle hDevice, void* pDisplayData1, void* pDisplayData2,
                                      HostDisplayFrameCluster* pDisplayParam) {
-    return Dispatch<DisplayOneFrame>(__func__, hDevice, pDisplayData1, pDisplayData2, pDisplayParam);
+    return Dispatch<OnDevice<signature::BRQ_DisplayOneFrame>>(__func__, hDevice, pDisplayData1, pDisplayData2,
+                                                              pDisplayParam);
 }
 
 BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const HostRecordingCluster* pRecParam) {
-    return Dispatch<StartRecord>(__func__, hDevice, pRecData, pRecParam);
+    return Dispatch<OnDevice<signature::BRQ_StartRecord>>(__func__, hDevice, pRecData, pRecParam);
 }
 
 BRQ_API uint32_t BRQ_InputOneFrame(BRQ_DeviceHandle hDevice, void* pInputData,
                                    const HostInputFrameCluster* pInputParam) {
-    return Dispatch<InputOneFrame>(__func__, hDevice, pInputData, pInputParam);
+    return Dispatch<OnDevice<signature::BRQ_InputOneFrame>>(__func__, hDevice, pInputData, pInputParam);
 }
 
 BRQ_API uint32_t BRQ_SavePointCloudData(BRQ_DeviceHandle hDevice, void* pCloudData1, void* pCloudData2,
                                         HostPointCloudCluster* pCloudParam) {
-    return Dispatch<SavePointCloudData>(__func__, hDevice, pCloudData1, pCloudData2, pCloudParam);
+    return Dispatch<OnDevice<signature::BRQ_SavePointCloudData>>(__func__, hDevice, pCloudData1, pCloudData2,
+                                                                 pCloudParam);
 }
 
 BRQ_API uint32_t BRQ_FileAccessRead(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
                                     const HostFileAccessCluster* pAccessParam) {
-    return Dispatch<FileAccessRead>(__func__, hDevice, pAccessData1, pAccessData2, pAccessParam);
+    return Dispatch<OnDevice<signature::BRQ_FileAccessRead>>(__func__, hDevice, pAccessData1, pAccessData2,
+                                                             pAccessParam);
 }
 
 BRQ_API uint32_t BRQ_FileAccessWrite(BRQ_DeviceHandle hDevice, void* pAccessData1, void* pAccessData2,
                                      const HostFileAccessCluster* pAccessParam) {
-    return Dispatch<FileAccessWrite>(__func__, hDevice, pAccessData1, pAccessData2, pAccessParam);
+    return Dispatch<OnDevice<signature::BRQ_FileAccessWrite>>(__func__, hDevice, pAccessData1, pAccessData2,
+                                                              pAccessParam);
 }
 
 }  // extern "C"
