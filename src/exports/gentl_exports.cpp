@@ -137,7 +137,7 @@ struct GetStringValue {
         call.Enter(args);
         call.Arguments();
         if (pValueCluster == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pValueCluster", "null");
+            return call.Refuse(ERR_INVALID_PARAMETER, signature::BRQ_GetStringValue::kCluster, "null");
         }
         vantoro::StringValue value{};
         const uint32_t status = VTR_GetStringValue(hDevice, strKey, &value);
@@ -160,7 +160,7 @@ struct GetAllMatchInfo {
         call.Enter(args);
         call.Arguments();
         if (pMatchCluster == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pMatchCluster", "null");
+            return call.Refuse(ERR_INVALID_PARAMETER, signature::BRQ_GetAllMatchInfo::kCluster, "null");
         }
         vantoro::MatchInfoQuery query = HostClusterToMatchInfoQuery(*pMatchCluster, pMatchInfo);
         return call.Returns(VTR_GetAllMatchInfo(hDevice, &query));

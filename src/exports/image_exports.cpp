@@ -245,7 +245,7 @@ struct SaveImage {
         call.Enter(args);
         call.Arguments();
         if (pSaveParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pSaveParam", "null");
+            return call.Refuse(ERR_INVALID_PARAMETER, signature::BRQ_SaveImage::kCluster, "null");
         }
         SaveImageParam record = RecordOf(std::as_const(*pSaveParam), pSaveData1, pSaveData2);
         const uint32_t status = VTR_SaveImageEx(&record);
@@ -266,7 +266,7 @@ struct SaveImageToFile {
         call.Enter(args);
         call.Arguments();
         if (pFileParam == nullptr) {
-            return call.Refuse(ERR_INVALID_PARAMETER, "pFileParam", "null");
+            return call.Refuse(ERR_INVALID_PARAMETER, signature::BRQ_SaveImageToFile::kCluster, "null");
         }
         if (pFilePath == nullptr) {
             return call.Refuse(ERR_INVALID_PARAMETER, "pFilePath", "null");
