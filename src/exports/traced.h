@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
@@ -77,17 +78,64 @@ inline void TraceArray(TraceLine& line, const char* name, HostArray hArray, std:
     line.Text("dimSize ").Signed(host::DimSizeOf(b.data)).Text(" x ").Dec(elementSize).Text(" B");
 }
 
+// A list's array as a pointer until the body has measured it (on entry, and
+// when refused), then as TraceArray says it.
+inline void TraceListArray(TraceLine& line, const char* name, HostArray hArray, std::size_t elementSize,
+                           const host::HostGuard* guard) {
+    if (guard == nullptr) {
+        line.Pointer(name, hArray);
+        return;
+    }
+    TraceArray(line, name, hArray, elementSize, *guard);
+}
+
+// The GenTL clusters and the action command as their records, or as set or
+// null when there is none.
+inline void TraceInterface(TraceLine& line, const char* name, const void* cluster,
+                           const vantoro::GenTLInterfaceInfo* record) {
+    if (record == nullptr) {
+        line.Pointer(name, cluster);
+        return;
+    }
+    line.Arg(name).Quoted(record->chInterfaceID, sizeof record->chInterfaceID);
+    TraceText(line, record->chTLType);
+    TraceText(line, record->chDisplayName);
+}
+
+inline void TraceGenTLDevice(TraceLine& line, const char* name, const void* cluster,
+                             const vantoro::GenTLDeviceInfo* record) {
+    if (record == nullptr) {
+        line.Pointer(name, cluster);
+        return;
+    }
+    line.Arg(name).Quoted(record->chDeviceText[0], sizeof record->chDeviceText[0]);
+    for (std::size_t k = 1; k < std::size(record->chDeviceText); ++k) {
+        TraceText(line, record->chDeviceText[k]);
+    }
+}
+
+inline void TraceActionCommand(TraceLine& line, const char* name, const void* cluster,
+                               const vantoro::ActionCmdInfo* record) {
+    if (record == nullptr) {
+        line.Pointer(name, cluster);
+        return;
+    }
+    line.Arg(name);
+    line.Hex(record->nCmdParam1).Text(" ").Hex(record->nCmdParam2).Text(" ").Hex(record->nCmdParam3);
+    line.Text(" ").Hex(record->nCmdParam4).Text(" ").Hex(record->nCmdParam5).Text(" ").Hex(record->nCmdParam6);
+}
+
 inline void TraceResult(CallTrace& trace, uint32_t status) { trace.Status(status); }
 inline void TraceResult(CallTrace& trace, uint8_t value) { trace.Byte(value); }
 
-// A refusal of Brisquel's own for a null `parameter`: the status, or an
-// access test's 0, and why.
-inline void TraceRefusal(CallTrace& trace, uint32_t /*status*/, const char* parameter) {
-    trace.Refused(parameter, "null");
+// A refusal of Brisquel's own: the status, or an access test's 0, and why
+// (the parameter and the reason, which may be null).
+inline void TraceRefusal(CallTrace& trace, uint32_t /*status*/, const char* what, const char* reason) {
+    trace.Refused(what, reason);
 }
-inline void TraceRefusal(CallTrace& trace, uint8_t value, const char* parameter) {
+inline void TraceRefusal(CallTrace& trace, uint8_t value, const char* what, const char* reason) {
     trace.Byte(value);
-    trace.Why(parameter, "null");
+    trace.Why(what, reason);
 }
 
 // What the host's strings made of the call's texts, what the memory

@@ -168,7 +168,7 @@ private:
 // entry, before any host memory is read: the export and its arguments as
 // values (numbers, pointers set or null), then "entered", so that the last
 // line of a trace after a crash names the call that did not return. The
-// second begins the same way; the frame adds the arguments as the library
+// second begins the same way; the export adds the arguments as the library
 // saw them, then the result and the outputs, and it is written when the
 // trace goes, after the call.
 class CallTrace {
@@ -247,11 +247,5 @@ private:
 // the named file, else the debug output. The host memory guard reports this
 // way, whether the trace is on or not.
 void WriteTraceLine(const char* text, std::size_t size) noexcept;
-
-// In place of a CallTrace where the caller knows the trace is off, and
-// compiles its trace steps away.
-struct NoTrace {
-    explicit NoTrace(const char* /*exportName*/) noexcept {}
-};
 
 }  // namespace brisquel
