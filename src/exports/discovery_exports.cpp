@@ -44,7 +44,9 @@ template <typename Cluster, typename Call, typename Describe>
     HostGuard guard(exportName, "hDeviceList");
     Refusal own = brisquel::exports::kNoRefusal;
     if constexpr (std::is_same_v<Cluster, HostDeviceClusterNew>) {
-        if (AsksForBothNewShapes(nTLayerMask) && guard.hasMemoryManager() && pnDeviceNum != nullptr) [[unlikely]] {
+        // In 32-bit LabVIEW the shapes differ in size too: refused on every host.
+        if (AsksForBothNewShapes(nTLayerMask) && (BRQ_ABI_X86 != 0 || guard.hasMemoryManager()) &&
+            pnDeviceNum != nullptr) [[unlikely]] {
             own = Refusal{"nTLayerMask",
                           "asks for GigE (0x1) and type-4 (0x4) devices, which no New array holds; "
                           "enumerate them apart"};
@@ -53,7 +55,7 @@ template <typename Cluster, typename Call, typename Describe>
         }
     }
     return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList,
-                                  ListParameters{"pnDeviceNum", "hDeviceList", sizeof(Cluster)},
+                                  ListParameters{"pnDeviceNum", "hDeviceList", brisquel::device::ElementSizeFor<Cluster>(nTLayerMask)},
                                   ListIntoArrayFor<Cluster>(nTLayerMask), call, describe, own);
 }
 
