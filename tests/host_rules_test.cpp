@@ -307,7 +307,7 @@ struct Element {
     uint32_t other;
     HostString text;
 };
-static_assert(sizeof(Element) == 16);
+static_assert(sizeof(Element) == BRQ_ABI(16, 12));
 constexpr uint32_t kHostFill = 0xA5A5A5A5u;
 
 }  // namespace
@@ -653,10 +653,10 @@ TEST_F(HostRules, ArrayThatIsNoHandle) {
     for (const Offer offer : {Offer::SizeAndCheck, Offer::Everything}) {
         SCOPED_TRACE(brqtest::OfferName(offer));
         UseHost(offer);
-        const auto wild = reinterpret_cast<HostArray>(uintptr_t{0x0000000400000001});
+        const auto wild = reinterpret_cast<HostArray>(uintptr_t{BRQ_ABI(0x0000000400000001, 0x00040001)});
         const std::string output =
             brqtest::DebugOutputOf([&] { EXPECT_EQ(Fill(wild, 2, EntrySlots<Entry>(listed.table)), 2u); });
-        EXPECT_EQ(output, Line("hList: 0x0000000400000001 is no handle the memory manager knows; taken as an empty "
+        EXPECT_EQ(output, Line(BRQ_ABI("hList: 0x0000000400000001", "hList: 0x0000000000040001") " is no handle the memory manager knows; taken as an empty "
                                "array"));
     }
 }

@@ -134,9 +134,9 @@ struct HostCluster {
 };
 
 // Pass-through values that no cluster byte resembles.
-void* const kHandle = reinterpret_cast<void*>(uintptr_t{0x0000'7F11'2233'4450});
-void* const kData1 = reinterpret_cast<void*>(uintptr_t{0x0000'7E55'6677'8890});
-void* const kData2 = reinterpret_cast<void*>(uintptr_t{0x0000'7D99'AABB'CCD0});
+void* const kHandle = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x0000'7F11'2233'4450, 0x7F11'4450)});
+void* const kData1 = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x0000'7E55'6677'8890, 0x7E55'8890)});
+void* const kData2 = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x0000'7D99'AABB'CCD0, 0x7D99'CCD0)});
 
 Bytes ExpectedRecord(const ImageExport& e, const uint8_t* cluster, const std::string& path) {
     Bytes want(e.recordSize);  // unnamed bytes and alignment gaps: zero
@@ -144,10 +144,10 @@ Bytes ExpectedRecord(const ImageExport& e, const uint8_t* cluster, const std::st
         want.raw(m.to, cluster + m.from, m.width);
     }
     if (e.data1At != kNone) {
-        want.raw(e.data1At, &kData1, 8);
+        want.raw(e.data1At, &kData1, sizeof kData1);
     }
     if (e.data2At != kNone) {
-        want.raw(e.data2At, &kData2, 8);
+        want.raw(e.data2At, &kData2, sizeof kData2);
     }
     if (e.pathAt != kNone) {
         want.text(e.pathAt, path);
