@@ -656,7 +656,8 @@ TEST_F(HostRules, ArrayThatIsNoHandle) {
         const auto wild = reinterpret_cast<HostArray>(uintptr_t{BRQ_ABI(0x0000000400000001, 0x00040001)});
         const std::string output =
             brqtest::DebugOutputOf([&] { EXPECT_EQ(Fill(wild, 2, EntrySlots<Entry>(listed.table)), 2u); });
-        EXPECT_EQ(output, Line(BRQ_ABI("hList: 0x0000000400000001", "hList: 0x0000000000040001") " is no handle the memory manager knows; taken as an empty "
+        EXPECT_EQ(output, Line(std::string(BRQ_ABI("hList: 0x0000000400000001", "hList: 0x0000000000040001")) +
+                               " is no handle the memory manager knows; taken as an empty "
                                "array"));
     }
 }
