@@ -14,6 +14,7 @@
 namespace {
 
 using brisquel::device::ListIntoArray;
+using brisquel::device::ListIntoArrayFor;
 using brisquel::device::RecordFromCluster;
 using brisquel::host::HostGuard;
 using brqtest::Bytes;
@@ -261,9 +262,14 @@ struct ElementCase {
     uint32_t transport;
 };
 
-// Host strings for one element, 64 bytes long each, and the element itself.
+// Host strings for one element, 64 bytes long each, and the element itself,
+// in an array whose stride holds every layout's element (the New GigE shape
+// is the largest in 32-bit LabVIEW).
+constexpr std::size_t kHandle = sizeof(HostString);
+constexpr std::size_t kStride = BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE;
+
 struct HostElement {
-    TestArray array{1, BRQ_DEVICE_CLUSTER_STRIDE};
+    TestArray array{1, kStride};
     std::vector<std::unique_ptr<TestString>> strings;
 
     HostString Add() {
@@ -274,7 +280,7 @@ struct HostElement {
     // slots of the shape under test.
     void Prepare(Layout layout, uint32_t transport) {
         uint8_t* e = array.element(0);
-        for (std::size_t at = 48; at <= 112; at += 8) {
+        for (std::size_t at = 48; at <= BRQ_ABI(112, 84); at += kHandle) {
             const HostString p = Poison();
             std::memcpy(e + at, &p, sizeof p);
         }
@@ -286,36 +292,39 @@ struct HostElement {
         }
         for (std::size_t k = 0; k < count; ++k) {
             const HostString h = Add();
-            std::memcpy(e + first + 8 * k, &h, sizeof h);
+            std::memcpy(e + first + kHandle * k, &h, sizeof h);
         }
     }
 };
 
 Bytes ExpectedElement(const std::vector<uint8_t>& before, Layout layout, uint32_t transport) {
-    Bytes b(before.data() + 8, BRQ_DEVICE_CLUSTER_STRIDE);
+    Bytes b(before.data() + offsetof(HostArrayBlock, elements), kStride);
     PutHeader(b, transport);
     if (transport == 1) {
         PutGigEAddresses(b);
         if (layout == Layout::Classic) {
-            b.u32(120, sample::kNetExport);
+            b.u32(BRQ_ABI(120, 88), sample::kNetExport);
         } else {
-            b.u32(104, sample::kNetExport).raw(108, sample::kGigEReserved, 16);
+            b.u32(BRQ_ABI(104, 80), sample::kNetExport).raw(BRQ_ABI(108, 84), sample::kGigEReserved, 16);
         }
     } else if (transport == 4) {
         PutType4Numbers(b);
         if (layout == Layout::Classic) {
-            b.u32(120, sample::kType4Dword2);
+            b.u32(BRQ_ABI(120, 88), sample::kType4Dword2);
         } else {
-            b.u32(112, sample::kType4Dword2).u32(116, sample::kType4Dword3).raw(120, sample::kType4Reserved, 8);
+            b.u32(BRQ_ABI(112, 80), sample::kType4Dword2)
+                .u32(BRQ_ABI(116, 84), sample::kType4Dword3)
+                .raw(BRQ_ABI(120, 88), sample::kType4Reserved, 8);
         }
     }
     return b;
 }
 
-uint32_t Convert(Layout layout, const vantoro::DeviceInfoList& list, TestArray& array) {
+// A New array is filled in the shape of the mask's transport.
+uint32_t Convert(Layout layout, uint32_t mask, const vantoro::DeviceInfoList& list, TestArray& array) {
     HostGuard guard("conversion", "list");
     return layout == Layout::Classic ? ListIntoArray<HostDeviceCluster>(list, array.handle(), guard)
-                                     : ListIntoArray<HostDeviceClusterNew>(list, array.handle(), guard);
+                                     : ListIntoArrayFor<HostDeviceClusterNew>(mask)(list, array.handle(), guard);
 }
 
 TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {
@@ -335,13 +344,14 @@ TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {
         HostElement host;
         host.Prepare(c.layout, c.transport);
         const auto before = host.array.snapshot();
-        EXPECT_EQ(Convert(c.layout, list, host.array), 1u);
+        EXPECT_EQ(Convert(c.layout, c.transport, list, host.array), 1u);
 
         const auto after = host.array.snapshot();
-        const Bytes got(after.data() + 8, BRQ_DEVICE_CLUSTER_STRIDE);
+        const Bytes got(after.data() + offsetof(HostArrayBlock, elements), kStride);
         const Bytes want = ExpectedElement(before, c.layout, c.transport);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-        EXPECT_EQ(std::memcmp(after.data(), before.data(), 8), 0) << "capacity unchanged";
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), offsetof(HostArrayBlock, elements)), 0)
+            << "capacity unchanged";
         EXPECT_TRUE(host.array.fenceIntact());
 
         const std::vector<std::string> texts = c.transport == 1 ? GigETexts() : Type4Texts();
@@ -372,7 +382,7 @@ TEST(RecordToElement, ShortHostStringKeepsItsTextAndTheRestIsWritten) {
         element.chUserDefinedName = exact.handle();
         std::memcpy(record.stSpecialInfo.stGigEInfo.chUserDefinedName, "ABCDEFGHIJKLMNOP", 16);
 
-        Convert(layout, list, host.array);
+        Convert(layout, 1, list, host.array);
         EXPECT_EQ(shortSerial.text(), "old-serial");
         EXPECT_EQ(exact.text(), "ABCDEFGHIJKLMNOP") << "equal length: replaced, no terminator";
         EXPECT_TRUE(exact.fenceIntact());
