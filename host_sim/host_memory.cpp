@@ -565,8 +565,8 @@ void ReleaseAsLabVIEW(HostArray handle, std::size_t stride, std::span<const std:
             std::memcpy(&dimSize, block->data(), 4);
         }
         const auto count = static_cast<std::size_t>(std::max(dimSize, 0));
-        if (count != 0 && (block->size() < kElementsAt ||
-                           (block->size() - kElementsAt) / std::max<std::size_t>(stride, 1) < count)) {
+        if (count != 0 &&
+            (block->size() < kElementsAt || (block->size() - kElementsAt) / std::max<std::size_t>(stride, 1) < count)) {
             table::Abort("has a dimSize its block does not hold", handle);
         }
         for (std::size_t i = 0; i < count; ++i) {

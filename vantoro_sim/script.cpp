@@ -161,7 +161,7 @@ VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoL
 }
 
 VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam,
-                                       uint32_t nEnumParam) {
+                                                uint32_t nEnumParam) {
     if (const auto* r = Take(__func__, pDeviceList, sizeof *pDeviceList,
                              {Arg(nTLayerMask), Arg(pDeviceList), Arg(pEnumParam), Arg(nEnumParam)})) {
         return EnumDevicesScripted(*r, pDeviceList);
@@ -209,7 +209,8 @@ VTR_IMPORT uint32_t VTR_CALL VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo
     return vsim::simulated::GetMulticastStatus(pDeviceInfo, pMulticastStatus);
 }
 
-VTR_IMPORT uint32_t VTR_CALL VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList, const char* strGenTLPath) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList,
+                                                       const char* strGenTLPath) {
     if (const auto* r =
             Take(__func__, pInterfaceList, sizeof *pInterfaceList, {Arg(pInterfaceList), Arg(strGenTLPath)})) {
         if (pInterfaceList != nullptr) {
@@ -220,7 +221,8 @@ VTR_IMPORT uint32_t VTR_CALL VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* p
     return vsim::simulated::EnumInterfaces(pInterfaceList, strGenTLPath);
 }
 
-VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo, GenTLDeviceInfoList* pDeviceList) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo,
+                                                    GenTLDeviceInfoList* pDeviceList) {
     // The log keeps the interface record; the list is all zero by contract.
     if (const auto* r =
             Take(__func__, pInterfaceInfo, sizeof *pInterfaceInfo, {Arg(pInterfaceInfo), Arg(pDeviceList)})) {
@@ -269,7 +271,7 @@ VTR_IMPORT uint32_t VTR_CALL VTR_GetAllMatchInfo(void* hDevice, MatchInfoQuery* 
 // The image and file calls: logged with their record's bytes and patched
 // like every other record in scripted mode.
 #define VSIM_RECORD_CALL(name, Record, simulate)                                            \
-  VTR_IMPORT uint32_t VTR_CALL name(void* hDevice, Record* pParam) {                                 \
+  VTR_IMPORT uint32_t VTR_CALL name(void* hDevice, Record* pParam) {                        \
     if (const auto* r = Take(#name, pParam, sizeof(Record), {Arg(hDevice), Arg(pParam)})) { \
       return vsim::Scripted(*r, pParam);                                                    \
     }                                                                                       \

@@ -520,14 +520,16 @@ using vantoro::StringValue;
 VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevices(uint32_t nTLayerMask, DeviceInfoList* pDeviceList);
 VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam);
 VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam,
-                                       uint32_t nEnumParam);
+                                                uint32_t nEnumParam);
 VTR_IMPORT uint32_t VTR_CALL VTR_CreateHandle(void** pHandle, DeviceInfo* pDeviceInfo);
 VTR_IMPORT uint32_t VTR_CALL VTR_CreateHandleWithoutLog(void** pHandle, DeviceInfo* pDeviceInfo);
 VTR_IMPORT uint8_t VTR_CALL VTR_IsDeviceAccessible(DeviceInfo* pDeviceInfo, uint32_t nAccessMode);
 VTR_IMPORT uint32_t VTR_CALL VTR_GetDeviceInfo(void* hDevice, DeviceInfo* pDeviceInfo);
 VTR_IMPORT uint32_t VTR_CALL VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo, void* pMulticastStatus);
-VTR_IMPORT uint32_t VTR_CALL VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList, const char* strGenTLPath);
-VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo, GenTLDeviceInfoList* pDeviceList);
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList,
+                                                       const char* strGenTLPath);
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo,
+                                                    GenTLDeviceInfoList* pDeviceList);
 VTR_IMPORT uint32_t VTR_CALL VTR_CreateHandleByGenTL(void** pHandle, GenTLDeviceInfo* pDeviceInfo);
 VTR_IMPORT uint32_t VTR_CALL VTR_GIGE_IssueActionCommand(ActionCmdInfo* pActionCmd, ActionCmdResultList* pResultList);
 VTR_IMPORT uint32_t VTR_CALL VTR_GetStringValue(void* hDevice, const char* strKey, StringValue* pValue);

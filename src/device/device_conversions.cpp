@@ -240,17 +240,17 @@ template <const host::ElementShape& Shape, uint32_t Transport>
 uint32_t NewListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
     using Element = NewElement<Transport>;
     const bool oneShape = BRQ_ABI_X86 != 0 || guard.hasMemoryManager();
-    return host::FillHostArray<Element>(
-        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, Shape,
-        [oneShape](const DeviceInfo& record, Element& element, HostGuard& g) {
-            auto& cluster = reinterpret_cast<HostDeviceClusterNew&>(element);
-            const uint32_t type = record.stHeader.nTLayerType;
-            if (oneShape && type != Transport && NewShapeOf(type) != nullptr) [[unlikely]] {
-                CopyHeader(record.stHeader, cluster.stHeader);
-                return;
-            }
-            WriteIntoElement(record, cluster, g);
-        });
+    return host::FillHostArray<Element>(guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, Shape,
+                                        [oneShape](const DeviceInfo& record, Element& element, HostGuard& g) {
+                                            auto& cluster = reinterpret_cast<HostDeviceClusterNew&>(element);
+                                            const uint32_t type = record.stHeader.nTLayerType;
+                                            if (oneShape && type != Transport && NewShapeOf(type) != nullptr)
+                                                [[unlikely]] {
+                                                CopyHeader(record.stHeader, cluster.stHeader);
+                                                return;
+                                            }
+                                            WriteIntoElement(record, cluster, g);
+                                        });
 }
 
 }  // namespace
@@ -268,7 +268,7 @@ DeviceListConverter ListIntoArrayFor<HostDeviceCluster>(uint32_t /*nTLayerMask*/
 template <>
 DeviceListConverter ListIntoArrayFor<HostDeviceClusterNew>(uint32_t nTLayerMask) {
     return AsksForType4Shape(nTLayerMask) ? NewListIntoArray<host::kNewType4Shape, vantoro::kTransportType4>
-                 : NewListIntoArray<host::kNewGigEShape, vantoro::kTransportGigE>;
+                                          : NewListIntoArray<host::kNewGigEShape, vantoro::kTransportGigE>;
 }
 
 }  // namespace brisquel::device

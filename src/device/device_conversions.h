@@ -54,9 +54,9 @@ constexpr bool AsksForType4Shape(uint32_t nTLayerMask) {
 // 64-bit host, where both shapes are 136 bytes; the shape itself in 32-bit
 // LabVIEW, where they differ in size.
 template <uint32_t Transport>
-using NewElement = std::conditional_t<BRQ_ABI_X86 == 0, HostDeviceClusterNew,
-                                      std::conditional_t<Transport == vantoro::kTransportType4,
-                                                         HostDeviceClusterNewType4, HostDeviceClusterNewGigE>>;
+using NewElement = std::conditional_t<
+    BRQ_ABI_X86 == 0, HostDeviceClusterNew,
+    std::conditional_t<Transport == vantoro::kTransportType4, HostDeviceClusterNewType4, HostDeviceClusterNewGigE>>;
 
 // The element size of an enumeration's array, for its mask.
 template <typename Cluster>

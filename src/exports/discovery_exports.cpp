@@ -54,9 +54,10 @@ template <typename Cluster, typename Call, typename Describe>
             guard.BothTransports(nTLayerMask);
         }
     }
-    return EnumerateIntoHostArray(guard, pnDeviceNum, hDeviceList,
-                                  ListParameters{"pnDeviceNum", "hDeviceList", brisquel::device::ElementSizeFor<Cluster>(nTLayerMask)},
-                                  ListIntoArrayFor<Cluster>(nTLayerMask), call, describe, own);
+    return EnumerateIntoHostArray(
+        guard, pnDeviceNum, hDeviceList,
+        ListParameters{"pnDeviceNum", "hDeviceList", brisquel::device::ElementSizeFor<Cluster>(nTLayerMask)},
+        ListIntoArrayFor<Cluster>(nTLayerMask), call, describe, own);
 }
 
 template <typename Cluster>

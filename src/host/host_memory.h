@@ -364,9 +364,7 @@ consteval uint64_t StringWords(Offsets... offsets) {
 }
 
 // The byte of a String slot's word.
-constexpr std::size_t SlotAt(uint64_t words) {
-    return kHandleBytes * static_cast<std::size_t>(__builtin_ctzll(words));
-}
+constexpr std::size_t SlotAt(uint64_t words) { return kHandleBytes * static_cast<std::size_t>(__builtin_ctzll(words)); }
 
 // What the array rule knows of each cluster a list fills: its name, for the
 // guard's report, and every slot that holds a string in any reading of the
@@ -499,13 +497,12 @@ constexpr ElementShape kClassicDeviceShape{"HostDeviceCluster",
                                             {offsetof(HostDeviceClusterGigE, hUnused104), true, "hUnused104"},
                                             {offsetof(HostDeviceClusterGigE, hUnused112), true, "hUnused112"}}};
 #if !BRQ_ABI_X86
-constexpr ElementShape kNewGigEShape{
-    "HostDeviceClusterNewGigE",
-    HostElement<HostDeviceClusterNew>::kGigEStrings,
-    3,
-    {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
-     {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
-     {offsetof(HostDeviceClusterNewGigE, nReserved[1]), false, "nReserved[1]"}}};
+constexpr ElementShape kNewGigEShape{"HostDeviceClusterNewGigE",
+                                     HostElement<HostDeviceClusterNew>::kGigEStrings,
+                                     3,
+                                     {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
+                                      {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
+                                      {offsetof(HostDeviceClusterNewGigE, nReserved[1]), false, "nReserved[1]"}}};
 constexpr ElementShape kNewType4Shape{"HostDeviceClusterNewType4",
                                       HostElement<HostDeviceClusterNew>::kStrings,
                                       3,
@@ -519,13 +516,12 @@ static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDevice
 static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewType4, nType4Dword2));
 static_assert(offsetof(HostDeviceClusterNewType4, chType4Text[7]) == offsetof(HostDeviceClusterNewGigE, nNetExport));
 #else
-constexpr ElementShape kNewGigEShape{
-    "HostDeviceClusterNewGigE",
-    HostElement<HostDeviceClusterNew>::kGigEStrings,
-    3,
-    {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
-     {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
-     {offsetof(HostDeviceClusterNewGigE, nReserved[0]), false, "nReserved[0]"}}};
+constexpr ElementShape kNewGigEShape{"HostDeviceClusterNewGigE",
+                                     HostElement<HostDeviceClusterNew>::kGigEStrings,
+                                     3,
+                                     {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
+                                      {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
+                                      {offsetof(HostDeviceClusterNewGigE, nReserved[0]), false, "nReserved[0]"}}};
 constexpr ElementShape kNewType4Shape{"HostDeviceClusterNewType4",
                                       HostElement<HostDeviceClusterNew>::kStrings,
                                       3,
