@@ -278,8 +278,11 @@ private:
 template <typename Element>
 class ArrayOf : public Array {
 public:
-    explicit ArrayOf(uint64_t capacity, uint8_t fill = 0, Placement placement = Placement::Fenced)
-        : Array(capacity, sizeof(Element), fill, placement) {}
+    // `stride`: the element size of the host's type definition, when it is
+    // smaller than Element (a union of shapes whose sizes differ).
+    explicit ArrayOf(uint64_t capacity, uint8_t fill = 0, Placement placement = Placement::Fenced,
+                     std::size_t stride = sizeof(Element))
+        : Array(capacity, stride, fill, placement) {}
     Element& operator[](uint64_t i) { return as<Element>(static_cast<std::size_t>(i)); }
 };
 
