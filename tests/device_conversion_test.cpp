@@ -392,3 +392,52 @@ TEST(RecordToElement, ShortHostStringKeepsItsTextAndTheRestIsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A New array's element size is its mask's shape's: the type-4 shape for
+// 0x4 without 0x1, every other mask the GigE shape. On a 64-bit host both
+// are 136 bytes; in 32-bit LabVIEW 104 and 112.
+TEST(NewArrayShapes, ElementSizeFollowsTheMask) {
+    struct Case {
+        uint32_t mask;
+        std::size_t x64, x86;
+    };
+    const Case cases[] = {{0x1, 136, 112}, {0x4, 136, 104}, {0xC, 136, 104}, {0x5, 136, 112}, {0x8, 136, 112}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(brisquel::device::ElementSizeFor<HostDeviceClusterNew>(c.mask), BRQ_ABI(c.x64, c.x86))
+            << "mask 0x" << std::hex << c.mask;
+        EXPECT_EQ(brisquel::device::ElementSizeFor<HostDeviceCluster>(c.mask), BRQ_ABI(136u, 104u));
+    }
+}
+
+// Type-4 devices into a type-4-shaped array, a GigE device between them, on
+// a host without a memory manager: each element lies at the type-4 shape's
+// size. The GigE device is written in full where both shapes are one size
+// (64-bit), and as its header alone where its shape would not fit the
+// element (32-bit LabVIEW).
+TEST(NewArrayShapes, ADeviceOfTheOtherShapeInAType4Array) {
+    DeviceInfo type4 = brqtest::SampleRecord(4);
+    DeviceInfo gige = brqtest::SampleRecord(1);
+    vantoro::DeviceInfoList list;
+    std::memset(&list, 0, sizeof list);
+    list.nDeviceCount = 3;
+    list.pDevices[0] = &type4;
+    list.pDevices[1] = &gige;
+    list.pDevices[2] = &type4;
+    constexpr std::size_t kType4 = BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE;
+    TestArray array(3, kType4, 0);
+    HostGuard guard("conversion", "list");
+    ASSERT_FALSE(guard.hasMemoryManager());
+    EXPECT_EQ(ListIntoArrayFor<HostDeviceClusterNew>(0x4)(list, array.handle(), guard), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(array.as<HostDeviceHeader>(i).nTLayerType, i == 1 ? 1u : 4u) << "element " << i;
+    }
+    EXPECT_EQ(array.as<HostDeviceClusterNewType4>(2).nType4Dword3, sample::kType4Dword3);
+    uint32_t netExport = 0;
+    std::memcpy(&netExport, array.element(1) + offsetof(HostDeviceClusterNewGigE, nNetExport), sizeof netExport);
+    EXPECT_EQ(netExport, BRQ_ABI(sample::kNetExport, 0u)) << "the GigE shape past the header";
+    EXPECT_TRUE(array.fenceIntact());
+}
+
+}  // namespace
