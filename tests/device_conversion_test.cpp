@@ -10,6 +10,7 @@
 #include "device/device_conversions.h"
 #include "support/device_samples.h"
 #include "support/host_fixture.h"
+#include "support/host_lists.h"
 
 namespace {
 
@@ -438,6 +439,25 @@ TEST(NewArrayShapes, ADeviceOfTheOtherShapeInAType4Array) {
     std::memcpy(&netExport, array.element(1) + offsetof(HostDeviceClusterNewGigE, nNetExport), sizeof netExport);
     EXPECT_EQ(netExport, BRQ_ABI(sample::kNetExport, 0u)) << "the GigE shape past the header";
     EXPECT_TRUE(array.fenceIntact());
+}
+
+// A mask with 0x1 and 0x4 on a host without a memory manager: on a 64-bit
+// host, where both shapes are one size, the library is called and the array
+// filled; in 32-bit LabVIEW no element size fits both shapes, and the call
+// is refused before the library is asked, the array untouched.
+TEST(NewArrayShapes, BothTransportsWithoutAMemoryManager) {
+    const DeviceInfo gige = brqtest::SampleRecord(1);
+    const DeviceInfo type4 = brqtest::SampleRecord(4);
+    vsim::ScriptScope script;
+    auto reply = std::make_unique<vsim::Reply>(brqtest::ListReply(0, 2, std::vector<const void*>{&gige, &type4}));
+    vsim::Push(*reply);
+    TestArray array(2, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 0);
+    const auto before = array.snapshot();
+    int32_t count = -1;
+    const uint32_t status = BRQ_EnumDevicesNew(0x5, &count, array.handle());
+    EXPECT_EQ(status, BRQ_ABI(0u, ERR_INVALID_PARAMETER));
+    EXPECT_EQ(vsim::CallCount(), BRQ_ABI(1u, 0u));
+    EXPECT_EQ(array.snapshot() == before, BRQ_ABI(false, true)) << "the array";
 }
 
 }  // namespace
