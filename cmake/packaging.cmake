@@ -5,11 +5,16 @@
 # README is for its developers and stays out too.
 #
 #   Windows: Brisquel-<version>-win64.zip            (everything in one folder)
+#            Brisquel-<version>-win32.zip            (the x86 build, for 32-bit LabVIEW)
 #   Linux:   Brisquel-<version>-linux-x86_64.tar.gz  (bin/, lib/, include/, docs/)
 if(WIN32)
     # The import library is for MinGW linkers only; LabVIEW binds by name.
     install(TARGETS Brisquel brq brq-presized RUNTIME DESTINATION . ARCHIVE DESTINATION lib COMPONENT mingw EXCLUDE_FROM_ALL)
-    set(BRISQUEL_PACKAGE_SYSTEM win64)
+    if(BRISQUEL_ABI STREQUAL "x86")
+        set(BRISQUEL_PACKAGE_SYSTEM win32)
+    else()
+        set(BRISQUEL_PACKAGE_SYSTEM win64)
+    endif()
     set(CPACK_GENERATOR ZIP)
 else()
     install(TARGETS Brisquel LIBRARY DESTINATION lib NAMELINK_COMPONENT Unspecified)

@@ -47,8 +47,8 @@ extern HOSTSIM_TABLE_DATA SlotOwner gOwners[kSlots];
 // high bits set and so falls out of range with every address outside.
 inline std::size_t SlotOf(const void* handle) {
     const uintptr_t offset = reinterpret_cast<uintptr_t>(handle) - reinterpret_cast<uintptr_t>(&gSlots[0]);
-    static_assert(sizeof(void*) == 8);
-    return std::rotr(offset, 3);
+    constexpr int kSlotBits = std::countr_zero(sizeof(void*));  // 3 on a 64-bit host, 2 in 32 bits
+    return std::rotr(offset, kSlotBits);
 }
 
 inline bool IsLive(const void* handle) {

@@ -414,8 +414,9 @@ bool Refused() {
 }
 
 // More than any host memory could hold: refused, before a size near the
-// top of size_t wraps the arithmetic of a block's allocation.
-constexpr std::size_t kLargestBlock = std::size_t{1} << 40;
+// top of size_t wraps the arithmetic of a block's allocation (1 TiB; in a
+// 32-bit process 1 GiB).
+constexpr std::size_t kLargestBlock = std::size_t{1} << (sizeof(void*) == 8 ? 40 : 30);
 
 Block* NewBlock(std::size_t size, Placement placement) {
     auto* block = new Block(size, placement);
@@ -564,13 +565,14 @@ void ReleaseAsLabVIEW(HostArray handle, std::size_t stride, std::span<const std:
             std::memcpy(&dimSize, block->data(), 4);
         }
         const auto count = static_cast<std::size_t>(std::max(dimSize, 0));
-        if (count != 0 && (block->size() < 8 || (block->size() - 8) / std::max<std::size_t>(stride, 1) < count)) {
+        if (count != 0 &&
+            (block->size() < kElementsAt || (block->size() - kElementsAt) / std::max<std::size_t>(stride, 1) < count)) {
             table::Abort("has a dimSize its block does not hold", handle);
         }
         for (std::size_t i = 0; i < count; ++i) {
             for (const std::size_t offset : stringOffsets) {
                 void* string = nullptr;
-                std::memcpy(&string, block->data() + 8 + i * stride + offset, sizeof string);
+                std::memcpy(&string, block->data() + kElementsAt + i * stride + offset, sizeof string);
                 if (string == nullptr) {
                     continue;
                 }
@@ -623,18 +625,26 @@ std::string String::allocatedBytes() const {
 }
 
 Array::Array(uint64_t capacity, std::size_t stride, uint8_t fill, Placement placement)
-    : handle_(8 + static_cast<std::size_t>(capacity) * stride, placement), allocated_(capacity), stride_(stride) {
+    : handle_(kElementsAt + static_cast<std::size_t>(capacity) * stride, placement),
+      allocated_(capacity),
+      stride_(stride) {
     uint8_t* data = block().data();
     Store<int32_t>(data, static_cast<int32_t>(capacity));
-    Store<uint32_t>(data + 4, kUnsetPadding);
-    std::memset(data + 8, fill, block().size() - 8);
+    if constexpr (kElementsAt == 8) {
+        Store<uint32_t>(data + 4, kUnsetPadding);
+    }
+    std::memset(data + kElementsAt, fill, block().size() - kElementsAt);
 }
 
 int32_t Array::dimSize() const { return Load<int32_t>(block().data()); }
 
 void Array::ClaimDimSize(int32_t claimed) { Store<int32_t>(block().data(), claimed); }
 
-void Array::SetPadding(uint32_t padding) { Store<uint32_t>(block().data() + 4, padding); }
+void Array::SetPadding(uint32_t padding) {
+    if constexpr (kElementsAt == 8) {
+        Store<uint32_t>(block().data() + 4, padding);
+    }
+}
 
 std::vector<uint8_t> Array::snapshot() const {
     return std::vector<uint8_t>(block().data(), block().data() + block().size());

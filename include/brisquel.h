@@ -2,8 +2,13 @@
  * Brisquel: the LabVIEW adapter for the Vantoro camera control library.
  *
  * Public interface for C, C++ and LabVIEW Call Library Function Nodes.
- * Every export is a plain C function with an undecorated name. All layouts
- * below are those of a 64-bit host: handles and pointers are 8 bytes wide.
+ * Every export is a plain C function with an undecorated name (cdecl in
+ * 32-bit Windows). Each layout below is laid out for the host it is compiled
+ * for: a 64-bit host aligns every member naturally, handles and pointers
+ * 8 bytes wide; 32-bit LabVIEW for Windows packs its clusters to 1 byte,
+ * handles and pointers 4 bytes wide. The pins give both columns, BRQ_ABI(64-bit,
+ * 32-bit); the members, filler elements included, are the same in both.
+ * Offsets in the comments are a 64-bit host's.
  *
  * Statuses are the camera library's own, returned unchanged; 0 is success.
  * Brisquel produces only the one status defined here.
@@ -44,7 +49,18 @@
 extern "C" {
 #endif
 
-BRQ_LAYOUT(sizeof(void*) == 8);
+/* The host's ABI: 32-bit Windows (LabVIEW packs to 1 byte there) or a
+   64-bit host. No other is built. */
+#if defined(_WIN32) && !defined(_WIN64)
+#  define BRQ_ABI_X86 1
+#  define BRQ_ABI(x64, x86) (x86)
+#  pragma pack(push, 1)
+#else
+#  define BRQ_ABI_X86 0
+#  define BRQ_ABI(x64, x86) (x64)
+#endif
+
+BRQ_LAYOUT(sizeof(void*) == BRQ_ABI(8, 4));
 
 /* A tested record pointer was null; the camera library was not called. */
 #define ERR_INVALID_PARAMETER 0x80000004u
@@ -63,25 +79,30 @@ typedef struct HostStringBlock {
 } HostStringBlock;
 typedef HostStringBlock** HostString;
 
-/* A host array block as LabVIEW lays it out for elements aligned to 8
-   bytes: the element count (dimSize) as a signed 32-bit value, four bytes
-   of padding that LabVIEW does not set and Brisquel never touches, then the
-   elements from byte 8. A null handle, or a handle whose block pointer is
+/* A host array block as LabVIEW lays it out: the element count (dimSize)
+   as a signed 32-bit value, then the elements. On a 64-bit host the
+   elements are aligned to 8 bytes: four bytes of padding that LabVIEW does
+   not set and Brisquel never touches, then the elements from byte 8; in
+   32-bit LabVIEW they follow at once, from byte 4. A null handle, or a handle whose block pointer is
    null, is an empty array. Inside LabVIEW Brisquel grows the block and sets
    dimSize to the elements written; a host whose memory manager does not
    resize sizes the array itself, and dimSize is never written. The rules:
    docs/labview.md, "The array count bytes" and "The pre-sized road". */
 typedef struct HostArrayBlock {
     int32_t dimSize;
+#if !BRQ_ABI_X86
     uint8_t nPadding[4]; /* left as the host made it, never read */
+#endif
     uint8_t elements[8]; /* really dimSize elements */
 } HostArrayBlock;
 typedef HostArrayBlock** HostArray;
 
 BRQ_LAYOUT(offsetof(HostStringBlock, str) == 4);
 BRQ_LAYOUT(offsetof(HostArrayBlock, dimSize) == 0);
+#if !BRQ_ABI_X86
 BRQ_LAYOUT(offsetof(HostArrayBlock, nPadding) == 4);
-BRQ_LAYOUT(offsetof(HostArrayBlock, elements) == 8);
+#endif
+BRQ_LAYOUT(offsetof(HostArrayBlock, elements) == BRQ_ABI(8, 4));
 
 /* ------------------------------------------------------- device clusters */
 
@@ -104,8 +125,13 @@ BRQ_LAYOUT(offsetof(HostDeviceHeader, nMacAddrLow) == 8);
 BRQ_LAYOUT(offsetof(HostDeviceHeader, nTLayerType) == 12);
 BRQ_LAYOUT(offsetof(HostDeviceHeader, nReserved) == 16);
 
-/* Device cluster elements lie this many bytes apart in a host array. */
-#define BRQ_DEVICE_CLUSTER_STRIDE 136
+/* Device cluster elements lie this many bytes apart in a host array: the
+   classic cluster, and the New cluster's GigE and type-4 shapes (the same on
+   a 64-bit host; a New array holds the shape its enumeration's mask asks
+   for). */
+#define BRQ_DEVICE_CLUSTER_STRIDE BRQ_ABI(136, 104)
+#define BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE BRQ_ABI(136, 112)
+#define BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE BRQ_ABI(136, 104)
 
 /* Classic cluster, GigE reading. Offsets are from the start of the cluster. */
 typedef struct HostDeviceClusterGigE {
@@ -155,23 +181,23 @@ typedef union HostDeviceCluster {
 } HostDeviceCluster;
 
 BRQ_LAYOUT(sizeof(HostDeviceCluster) == BRQ_DEVICE_CLUSTER_STRIDE);
-BRQ_LAYOUT(sizeof(HostDeviceClusterGigE) == 136);
+BRQ_LAYOUT(sizeof(HostDeviceClusterGigE) == BRQ_ABI(136, 104));
 BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nIpCfgOption) == 32);
 BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nIpCfgCurrent) == 36);
 BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nCurrentIp) == 40);
 BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nCurrentSubNetMask) == 44);
 BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nDefultGateWay) == 48);
 BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chManfacName) == 56);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chModelName) == 64);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chDeviceVersion) == 72);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chManufacturerSpecificInfo) == 80);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chSerialNumber) == 88);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chUserDefinedName) == 96);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, hUnused104) == 104);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, hUnused112) == 112);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nNetExport) == 120);
-BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nHostOwn) == 124);
-BRQ_LAYOUT(sizeof(HostDeviceClusterType4) == 136);
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chModelName) == BRQ_ABI(64, 60));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chDeviceVersion) == BRQ_ABI(72, 64));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chManufacturerSpecificInfo) == BRQ_ABI(80, 68));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chSerialNumber) == BRQ_ABI(88, 72));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, chUserDefinedName) == BRQ_ABI(96, 76));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, hUnused104) == BRQ_ABI(104, 80));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, hUnused112) == BRQ_ABI(112, 84));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nNetExport) == BRQ_ABI(120, 88));
+BRQ_LAYOUT(offsetof(HostDeviceClusterGigE, nHostOwn) == BRQ_ABI(124, 92));
+BRQ_LAYOUT(sizeof(HostDeviceClusterType4) == BRQ_ABI(136, 104));
 BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Byte1) == 32);
 BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Byte2) == 33);
 BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Byte3) == 34);
@@ -181,8 +207,8 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Word2) == 38);
 BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Dword1) == 40);
 BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nUnused44) == 44);
 BRQ_LAYOUT(offsetof(HostDeviceClusterType4, chType4Text) == 56);
-BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Dword2) == 120);
-BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nHostOwn) == 124);
+BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nType4Dword2) == BRQ_ABI(120, 88));
+BRQ_LAYOUT(offsetof(HostDeviceClusterType4, nHostOwn) == BRQ_ABI(124, 92));
 
 /* New cluster, GigE shape: the GigE record's fields in record order. */
 typedef struct HostDeviceClusterNewGigE {
@@ -230,23 +256,23 @@ typedef union HostDeviceClusterNew {
     HostDeviceClusterNewType4 stType4;
 } HostDeviceClusterNew;
 
-BRQ_LAYOUT(sizeof(HostDeviceClusterNew) == BRQ_DEVICE_CLUSTER_STRIDE);
-BRQ_LAYOUT(sizeof(HostDeviceClusterNewGigE) == 136);
+BRQ_LAYOUT(sizeof(HostDeviceClusterNew) == BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE);
+BRQ_LAYOUT(sizeof(HostDeviceClusterNewGigE) == BRQ_ABI(136, 112));
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nIpCfgOption) == 32);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nIpCfgCurrent) == 36);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nCurrentIp) == 40);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nCurrentSubNetMask) == 44);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nDefultGateWay) == 48);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chManfacName) == 56);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chModelName) == 64);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chDeviceVersion) == 72);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo) == 80);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chSerialNumber) == 88);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chUserDefinedName) == 96);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nNetExport) == 104);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nReserved) == 108);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nHostOwn) == 124);
-BRQ_LAYOUT(sizeof(HostDeviceClusterNewType4) == 136);
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chModelName) == BRQ_ABI(64, 60));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chDeviceVersion) == BRQ_ABI(72, 64));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo) == BRQ_ABI(80, 68));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chSerialNumber) == BRQ_ABI(88, 72));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, chUserDefinedName) == BRQ_ABI(96, 76));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nNetExport) == BRQ_ABI(104, 80));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nReserved) == BRQ_ABI(108, 84));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewGigE, nHostOwn) == BRQ_ABI(124, 100));
+BRQ_LAYOUT(sizeof(HostDeviceClusterNewType4) == BRQ_ABI(136, 104));
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Byte1) == 32);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Byte2) == 33);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Byte3) == 34);
@@ -255,10 +281,10 @@ BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Word1) == 36);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Word2) == 38);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword1) == 40);
 BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, chType4Text) == 48);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword2) == 112);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword3) == 116);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nReserved) == 120);
-BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nHostOwn) == 128);
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword2) == BRQ_ABI(112, 80));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nType4Dword3) == BRQ_ABI(116, 84));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nReserved) == BRQ_ABI(120, 88));
+BRQ_LAYOUT(offsetof(HostDeviceClusterNewType4, nHostOwn) == BRQ_ABI(128, 96));
 
 /* ------------------------------------------------ GenTL and GigE clusters */
 
@@ -274,13 +300,13 @@ typedef struct HostGenTLInterfaceCluster {
     uint32_t nGap60;                 /*  60: alignment gap, never read or written */
 } HostGenTLInterfaceCluster;
 
-BRQ_LAYOUT(sizeof(HostGenTLInterfaceCluster) == 64);
+BRQ_LAYOUT(sizeof(HostGenTLInterfaceCluster) == BRQ_ABI(64, 52));
 BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chInterfaceID) == 0);
-BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chTLType) == 8);
-BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chDisplayName) == 16);
-BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nCtiIndex) == 24);
-BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nReserved) == 28);
-BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nGap60) == 60);
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chTLType) == BRQ_ABI(8, 4));
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, chDisplayName) == BRQ_ABI(16, 8));
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nCtiIndex) == BRQ_ABI(24, 12));
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nReserved) == BRQ_ABI(28, 16));
+BRQ_LAYOUT(offsetof(HostGenTLInterfaceCluster, nGap60) == BRQ_ABI(60, 48));
 
 /* One device behind a GenTL interface; elements lie 112 bytes apart. The
    nine texts have no meaning of Brisquel's own: each travels by position. */
@@ -291,12 +317,12 @@ typedef struct HostGenTLDeviceCluster {
     uint32_t nGap108;                /* 108: alignment gap, never read or written */
 } HostGenTLDeviceCluster;
 
-BRQ_LAYOUT(sizeof(HostGenTLDeviceCluster) == 112);
+BRQ_LAYOUT(sizeof(HostGenTLDeviceCluster) == BRQ_ABI(112, 76));
 BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, chDeviceText) == 0);
-BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, chDeviceText[8]) == 64);
-BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nCtiIndex) == 72);
-BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nReserved) == 76);
-BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nGap108) == 108);
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, chDeviceText[8]) == BRQ_ABI(64, 32));
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nCtiIndex) == BRQ_ABI(72, 36));
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nReserved) == BRQ_ABI(76, 40));
+BRQ_LAYOUT(offsetof(HostGenTLDeviceCluster, nGap108) == BRQ_ABI(108, 72));
 
 /* A GigE action command. Its fields end at byte 84; the 64-bit nCmdParam5
    gives the struct an 8-byte alignment and so 4 bytes of tail, which
@@ -332,11 +358,11 @@ typedef struct HostActionCmdResultCluster {
     uint32_t nGap28;                 /*  28: alignment gap, never read or written */
 } HostActionCmdResultCluster;
 
-BRQ_LAYOUT(sizeof(HostActionCmdResultCluster) == 32);
+BRQ_LAYOUT(sizeof(HostActionCmdResultCluster) == BRQ_ABI(32, 28));
 BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, strDeviceAddress) == 0);
-BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nStatus) == 8);
-BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nReserved) == 12);
-BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nGap28) == 28);
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nStatus) == BRQ_ABI(8, 4));
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nReserved) == BRQ_ABI(12, 8));
+BRQ_LAYOUT(offsetof(HostActionCmdResultCluster, nGap28) == BRQ_ABI(28, 24));
 
 /* Receives one string value of an open device. The reserved words are
    overwritten after every call: words 0 and 1 with the last 8 bytes of the
@@ -346,9 +372,9 @@ typedef struct HostStringValueCluster {
     uint32_t nReserved[4];           /*   8 */
 } HostStringValueCluster;
 
-BRQ_LAYOUT(sizeof(HostStringValueCluster) == 24);
+BRQ_LAYOUT(sizeof(HostStringValueCluster) == BRQ_ABI(24, 20));
 BRQ_LAYOUT(offsetof(HostStringValueCluster, chValue) == 0);
-BRQ_LAYOUT(offsetof(HostStringValueCluster, nReserved) == 8);
+BRQ_LAYOUT(offsetof(HostStringValueCluster, nReserved) == BRQ_ABI(8, 4));
 
 /* A match-information query; only read. */
 typedef struct HostMatchInfoCluster {
@@ -565,6 +591,10 @@ BRQ_API uint32_t BRQ_StartRecord(BRQ_DeviceHandle hDevice, void* pRecData, const
    otherwise; calls no camera-library function. hMessage receives one line
    that says what was checked or what differs. */
 BRQ_API uint32_t BRQ_CheckTypeDefinition(const char* strTypeName, const int16_t* pTypeString, int32_t nTypeWords, HostString hMessage);
+
+#if BRQ_ABI_X86
+#  pragma pack(pop)
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Brisquel for Linux and for Windows (MinGW-w64 cross build) and runs
-# both test suites, the Windows one under Wine; builds the DLL once more as
+# Builds Brisquel for Linux and for Windows (MinGW-w64 cross builds, the
+# 64-bit DLL and the x86 one for 32-bit LabVIEW) and runs the test suites,
+# the Windows ones under Wine; builds the DLL once more as
 # a packager would (Release) and checks its exports, imports, static data
 # and package, so that its surface does not hang on the optimiser's
 # choices; then the whole Linux suite
@@ -22,6 +23,7 @@ export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # open (CTest would wait for it). This also creates the Wine prefix once,
 # outside any test's timeout. All of it is stopped on exit. The prefix is
 # the Windows build tree's own, as the tests use it (cmake/wine-run.sh),
+# and serves the x86 suite too (a prefix runs 32- and 64-bit programs),
 # unless the caller chose one: a ~/.wine made before Wine's 32-bit support
 # was installed fails every program.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -36,6 +38,7 @@ fi
 
 cmake --workflow --preset linux
 cmake --workflow --preset windows
+cmake --workflow --preset windows-x86
 cmake --workflow --preset windows-release
 cmake --workflow --preset asan
 cmake --workflow --preset tsan

@@ -8,13 +8,56 @@ cmake_minimum_required(VERSION 3.25)
 # function (what a C++ or thread runtime linked in would bring) fails here,
 # as does a new call until it is named below; no DLL besides these three;
 # and no thread-local-storage directory, whose callbacks would run on every
-# thread of the host.
+# thread of the host. Also that it is built for its ABI (ABI: x64, a PE32+
+# x86-64 image; x86, a PE32 i386 image) and has its entry point, at DllMain
+# where the symbol table names it: on x86 the linker only warns about an
+# entry symbol it does not find, and the DLL then has none.
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${LIBRARY}")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/exports.cmake)
 brisquel_read_exports("${EXPORTS}" expected)
+
+if(ABI STREQUAL "x86")
+    set(want_format "pei-i386")
+    set(want_magic "010b\t(PE32)")
+    set(entry_symbol "_DllMain@12")
+else()
+    set(want_format "pei-x86-64")
+    set(want_magic "020b\t(PE32+)")
+    set(entry_symbol "DllMain")
+endif()
+if(NOT dump MATCHES "file format ${want_format}\n")
+    string(REGEX MATCH "file format [^\n]+" found "${dump}")
+    message(FATAL_ERROR "Brisquel.dll is not a ${want_format} image (${ABI}): ${found}")
+endif()
+string(FIND "${dump}" "\nMagic\t\t\t${want_magic}" at)
+if(at EQUAL -1)
+    string(REGEX MATCH "\nMagic[^\n]+" found "${dump}")
+    message(FATAL_ERROR "Brisquel.dll's optional header is not ${want_magic} (${ABI}): ${found}")
+endif()
+string(REGEX MATCH "\nAddressOfEntryPoint\t([0-9a-fA-F]+)" _ "${dump}")
+set(entry "${CMAKE_MATCH_1}")
+if(entry STREQUAL "" OR entry MATCHES "^0+$")
+    message(FATAL_ERROR "Brisquel.dll has no entry point (AddressOfEntryPoint ${entry})")
+endif()
+# Where the symbol table is kept (not in a stripped build), the entry point
+# is DllMain: its section-relative value plus its section's address.
+execute_process(COMMAND ${OBJDUMP} -t -h ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+string(REGEX MATCH "[(]sec +1[)][^\n]* 0x([0-9a-f]+) ${entry_symbol}\n" _ "${symbols}")
+set(main_at "${CMAKE_MATCH_1}")
+if(NOT main_at STREQUAL "")
+    string(REGEX MATCH "\n +0 \.text +[0-9a-f]+ +([0-9a-f]+)" _ "${symbols}")
+    set(text_vma "${CMAKE_MATCH_1}")
+    string(REGEX MATCH "\nImageBase\t+([0-9a-f]+)" _ "${dump}")
+    set(image_base "${CMAKE_MATCH_1}")
+    math(EXPR main_rva "0x${text_vma} - 0x${image_base} + 0x${main_at}" OUTPUT_FORMAT HEXADECIMAL)
+    math(EXPR entry_rva "0x${entry}" OUTPUT_FORMAT HEXADECIMAL)
+    if(NOT main_rva EQUAL entry_rva)
+        message(FATAL_ERROR "Brisquel.dll's entry point ${entry_rva} is not ${entry_symbol} (${main_rva})")
+    endif()
+endif()
 
 # The name table: "[   0] BRQ_ConvertPixelType", where the bracket holds the
 # ordinal less the ordinal base.
@@ -128,4 +171,4 @@ endforeach()
 if(NOT dump MATCHES "Entry 9 0+ 0+ Thread Storage Directory")
     message(FATAL_ERROR "Brisquel.dll has a thread-local-storage directory")
 endif()
-message(STATUS "exports: ${want_count} at their ordinals; imports: ${count} VTR_ functions${system_imports}; no TLS directory")
+message(STATUS "${want_format}, entry point 0x${entry}; exports: ${want_count} at their ordinals; imports: ${count} VTR_ functions${system_imports}; no TLS directory")

@@ -3,8 +3,9 @@ cmake_minimum_required(VERSION 3.25)
 # section that names each of its parameters, every host layout has a section
 # that names each of its members, and every section heading names something
 # the header still declares. Every cluster's section, and its row in the
-# guide's table of element sizes, states the size that the header pins with
-# BRQ_LAYOUT(sizeof(...) == N), which the compiler holds to the real sizeof:
+# guide's table of element sizes, states the sizes that the header pins with
+# BRQ_LAYOUT(sizeof(...) == N) or == BRQ_ABI(64-bit, 32-bit), for both
+# LabVIEW bitnesses, which the compiler holds to the real sizeof:
 # a type definition built to a wrong size puts every element after the first
 # in the wrong place. The header declares exactly the exports of the export
 # table, in its order. Expects HEADER, DOC and EXPORTS.
@@ -33,22 +34,29 @@ set(declared "")
 set(declared_exports "")
 set(problems "")
 
-# Sizes the header pins: "BRQ_LAYOUT(sizeof(Host<Name>) == <number or macro>)"
-string(REGEX MATCHALL "#define [A-Z0-9_]+ [0-9]+" defines "${header}")
-string(REGEX MATCHALL "BRQ_LAYOUT\\(sizeof\\(Host[A-Za-z0-9_]+\\) == [A-Za-z0-9_]+\\)" pins "${header}")
+# Sizes the header pins: "BRQ_LAYOUT(sizeof(Host<Name>) == <size>)", where a
+# size is a number, BRQ_ABI(<64-bit>, <32-bit>) or a macro defined as either.
+set(size_re "BRQ_ABI\\([0-9]+, [0-9]+\\)|[A-Za-z0-9_]+")
+string(REGEX MATCHALL "#define [A-Z0-9_]+ (BRQ_ABI\\([0-9]+, [0-9]+\\)|[0-9]+)" defines "${header}")
+string(REGEX MATCHALL "BRQ_LAYOUT\\(sizeof\\(Host[A-Za-z0-9_]+\\) == (${size_re})\\)" pins "${header}")
 foreach(pin IN LISTS pins)
-    string(REGEX MATCH "sizeof\\((Host[A-Za-z0-9_]+)\\) == ([A-Za-z0-9_]+)" _ "${pin}")
+    string(REGEX MATCH "sizeof\\((Host[A-Za-z0-9_]+)\\) == (${size_re})\\)$" _ "${pin}")
     set(name "${CMAKE_MATCH_1}")
     set(value "${CMAKE_MATCH_2}")
     foreach(define IN LISTS defines)
-        if(define MATCHES "^#define ${value} ([0-9]+)$")
+        if(define MATCHES "^#define ${value} (.+)$")
             set(value "${CMAKE_MATCH_1}")
         endif()
     endforeach()
-    if(NOT value MATCHES "^[0-9]+$")
+    if(value MATCHES "^BRQ_ABI\\(([0-9]+), ([0-9]+)\\)$")
+        set(size_${name} "${CMAKE_MATCH_1}")
+        set(size32_${name} "${CMAKE_MATCH_2}")
+    elseif(value MATCHES "^[0-9]+$")
+        set(size_${name} "${value}")
+        set(size32_${name} "${value}")
+    else()
         list(APPEND problems "the header pins sizeof(${name}) to ${value}, which is not a number")
     endif()
-    set(size_${name} "${value}")
 endforeach()
 
 # Exports: "BRQ_API <result> <name>(<parameters>)@"
@@ -99,25 +107,34 @@ foreach(layout IN LISTS layouts)
     endif()
     # Element size: stated in the section and in the table, as pinned. The
     # handle blocks are LabVIEW's own and never an element of anything.
+    # A size the same in both bitnesses is stated once ("Element size: 44
+    # bytes"), one that differs with its 32-bit size after it ("Element
+    # size: 136 bytes (32-bit LabVIEW: 104 bytes)"); the table gives both.
     if(DEFINED size_${name})
         set(size "${size_${name}}")
-        string(REGEX MATCHALL "Element size: [0-9]+ bytes" stated "${section}")
+        set(size32 "${size32_${name}}")
+        if(size STREQUAL size32)
+            set(want_statement "Element size: ${size} bytes")
+        else()
+            set(want_statement "Element size: ${size} bytes (32-bit LabVIEW: ${size32} bytes)")
+        endif()
+        string(REGEX MATCHALL "Element size: [0-9]+ bytes( \\(32-bit LabVIEW: [0-9]+ bytes\\))?" stated "${section}")
         if(NOT stated)
-            list(APPEND problems "the section of ${name} does not state its element size (${size} bytes)")
+            list(APPEND problems "the section of ${name} does not state its element size (\"${want_statement}\")")
         endif()
         foreach(statement IN LISTS stated)
-            if(NOT statement STREQUAL "Element size: ${size} bytes")
-                list(APPEND problems "the section of ${name} says \"${statement}\", but the header's sizeof is ${size}")
+            if(NOT statement STREQUAL want_statement)
+                list(APPEND problems "the section of ${name} says \"${statement}\", but the header's sizeof gives \"${want_statement}\"")
             endif()
         endforeach()
-        string(REGEX MATCHALL "\n *\\| `${name}` \\| [0-9]+ \\|" rows "${doc}")
+        string(REGEX MATCHALL "\n *\\| `${name}` \\| [0-9]+ \\| [0-9]+ \\|" rows "${doc}")
         if(NOT rows)
-            list(APPEND problems "the table of element sizes has no row for ${name} (${size} bytes)")
+            list(APPEND problems "the table of element sizes has no row for ${name} (${size} and ${size32} bytes)")
         endif()
         foreach(row IN LISTS rows)
-            if(NOT row MATCHES "\\| ${size} \\|$")
+            if(NOT row MATCHES "\\| ${size} \\| ${size32} \\|$")
                 string(STRIP "${row}" row)
-                list(APPEND problems "the table of element sizes says ${row}, but the header's sizeof is ${size}")
+                list(APPEND problems "the table of element sizes says ${row}, but the header's sizeof is ${size} (32-bit: ${size32})")
             endif()
         endforeach()
     elseif(NOT name MATCHES "Block$")

@@ -6,8 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 # lib/, as the loader does), a Brisquel that still
 # exports the export table's names and needs nothing but the camera library and the
 # system, and a brq that, unpacked, finds the library beside it and prints
-# both versions. Expects BUILD_DIR, CPACK, VERSION, SYSTEM (win64 or
-# linux-x86_64), EXPORTS (the export table), the readers (OBJDUMP or READELF), CAMERA_LIBRARY_DIR
+# both versions. Expects BUILD_DIR, CPACK, VERSION, SYSTEM (win64, win32
+# or linux-x86_64), ABI on Windows (x64 or x86), EXPORTS (the export table), the readers (OBJDUMP or READELF), CAMERA_LIBRARY_DIR
 # (where the stand-in is, to run brq) and EMULATOR for Windows.
 set(package_dir "${BUILD_DIR}/package")
 file(REMOVE_RECURSE "${package_dir}")
@@ -18,7 +18,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(top "Brisquel-${VERSION}-${SYSTEM}")
-if(SYSTEM STREQUAL "win64")
+if(SYSTEM MATCHES "^win")
     set(archive "${package_dir}/${top}.zip")
     set(want Brisquel.dll brq.exe brq-presized.exe include/brisquel.h docs/labview.md README.md LICENSE)
 else()
@@ -74,7 +74,7 @@ if(unnamed)
 endif()
 
 # The same checks as for the built library, on the packaged one.
-if(SYSTEM STREQUAL "win64")
+if(SYSTEM MATCHES "^win")
     set(LIBRARY "${root}/Brisquel.dll")
     include(${CMAKE_CURRENT_LIST_DIR}/check_dll.cmake)
     set(brq "${root}/brq.exe")

@@ -10,10 +10,12 @@
 #include "device/device_conversions.h"
 #include "support/device_samples.h"
 #include "support/host_fixture.h"
+#include "support/host_lists.h"
 
 namespace {
 
 using brisquel::device::ListIntoArray;
+using brisquel::device::ListIntoArrayFor;
 using brisquel::device::RecordFromCluster;
 using brisquel::host::HostGuard;
 using brqtest::Bytes;
@@ -261,9 +263,14 @@ struct ElementCase {
     uint32_t transport;
 };
 
-// Host strings for one element, 64 bytes long each, and the element itself.
+// Host strings for one element, 64 bytes long each, and the element itself,
+// in an array whose stride holds every layout's element (the New GigE shape
+// is the largest in 32-bit LabVIEW).
+constexpr std::size_t kHandle = sizeof(HostString);
+constexpr std::size_t kStride = BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE;
+
 struct HostElement {
-    TestArray array{1, BRQ_DEVICE_CLUSTER_STRIDE};
+    TestArray array{1, kStride};
     std::vector<std::unique_ptr<TestString>> strings;
 
     HostString Add() {
@@ -274,7 +281,7 @@ struct HostElement {
     // slots of the shape under test.
     void Prepare(Layout layout, uint32_t transport) {
         uint8_t* e = array.element(0);
-        for (std::size_t at = 48; at <= 112; at += 8) {
+        for (std::size_t at = 48; at <= BRQ_ABI(112, 84); at += kHandle) {
             const HostString p = Poison();
             std::memcpy(e + at, &p, sizeof p);
         }
@@ -286,36 +293,39 @@ struct HostElement {
         }
         for (std::size_t k = 0; k < count; ++k) {
             const HostString h = Add();
-            std::memcpy(e + first + 8 * k, &h, sizeof h);
+            std::memcpy(e + first + kHandle * k, &h, sizeof h);
         }
     }
 };
 
 Bytes ExpectedElement(const std::vector<uint8_t>& before, Layout layout, uint32_t transport) {
-    Bytes b(before.data() + 8, BRQ_DEVICE_CLUSTER_STRIDE);
+    Bytes b(before.data() + offsetof(HostArrayBlock, elements), kStride);
     PutHeader(b, transport);
     if (transport == 1) {
         PutGigEAddresses(b);
         if (layout == Layout::Classic) {
-            b.u32(120, sample::kNetExport);
+            b.u32(BRQ_ABI(120, 88), sample::kNetExport);
         } else {
-            b.u32(104, sample::kNetExport).raw(108, sample::kGigEReserved, 16);
+            b.u32(BRQ_ABI(104, 80), sample::kNetExport).raw(BRQ_ABI(108, 84), sample::kGigEReserved, 16);
         }
     } else if (transport == 4) {
         PutType4Numbers(b);
         if (layout == Layout::Classic) {
-            b.u32(120, sample::kType4Dword2);
+            b.u32(BRQ_ABI(120, 88), sample::kType4Dword2);
         } else {
-            b.u32(112, sample::kType4Dword2).u32(116, sample::kType4Dword3).raw(120, sample::kType4Reserved, 8);
+            b.u32(BRQ_ABI(112, 80), sample::kType4Dword2)
+                .u32(BRQ_ABI(116, 84), sample::kType4Dword3)
+                .raw(BRQ_ABI(120, 88), sample::kType4Reserved, 8);
         }
     }
     return b;
 }
 
-uint32_t Convert(Layout layout, const vantoro::DeviceInfoList& list, TestArray& array) {
+// A New array is filled in the shape of the mask's transport.
+uint32_t Convert(Layout layout, uint32_t mask, const vantoro::DeviceInfoList& list, TestArray& array) {
     HostGuard guard("conversion", "list");
     return layout == Layout::Classic ? ListIntoArray<HostDeviceCluster>(list, array.handle(), guard)
-                                     : ListIntoArray<HostDeviceClusterNew>(list, array.handle(), guard);
+                                     : ListIntoArrayFor<HostDeviceClusterNew>(mask)(list, array.handle(), guard);
 }
 
 TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {
@@ -335,13 +345,14 @@ TEST(RecordToElement, ElementBytesAndTextsForEachTransportAndLayout) {
         HostElement host;
         host.Prepare(c.layout, c.transport);
         const auto before = host.array.snapshot();
-        EXPECT_EQ(Convert(c.layout, list, host.array), 1u);
+        EXPECT_EQ(Convert(c.layout, c.transport, list, host.array), 1u);
 
         const auto after = host.array.snapshot();
-        const Bytes got(after.data() + 8, BRQ_DEVICE_CLUSTER_STRIDE);
+        const Bytes got(after.data() + offsetof(HostArrayBlock, elements), kStride);
         const Bytes want = ExpectedElement(before, c.layout, c.transport);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
-        EXPECT_EQ(std::memcmp(after.data(), before.data(), 8), 0) << "capacity unchanged";
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), offsetof(HostArrayBlock, elements)), 0)
+            << "capacity unchanged";
         EXPECT_TRUE(host.array.fenceIntact());
 
         const std::vector<std::string> texts = c.transport == 1 ? GigETexts() : Type4Texts();
@@ -372,13 +383,81 @@ TEST(RecordToElement, ShortHostStringKeepsItsTextAndTheRestIsWritten) {
         element.chUserDefinedName = exact.handle();
         std::memcpy(record.stSpecialInfo.stGigEInfo.chUserDefinedName, "ABCDEFGHIJKLMNOP", 16);
 
-        Convert(layout, list, host.array);
+        Convert(layout, 1, list, host.array);
         EXPECT_EQ(shortSerial.text(), "old-serial");
         EXPECT_EQ(exact.text(), "ABCDEFGHIJKLMNOP") << "equal length: replaced, no terminator";
         EXPECT_TRUE(exact.fenceIntact());
         EXPECT_EQ(host.strings[0]->text(), brqtest::kGigETexts[0]);
         EXPECT_EQ(element.nCurrentIp, sample::kCurrentIp);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A New array's element size is its mask's shape's: the type-4 shape for
+// 0x4 without 0x1, every other mask the GigE shape. On a 64-bit host both
+// are 136 bytes; in 32-bit LabVIEW 104 and 112.
+TEST(NewArrayShapes, ElementSizeFollowsTheMask) {
+    struct Case {
+        uint32_t mask;
+        std::size_t x64, x86;
+    };
+    const Case cases[] = {{0x1, 136, 112}, {0x4, 136, 104}, {0xC, 136, 104}, {0x5, 136, 112}, {0x8, 136, 112}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(brisquel::device::ElementSizeFor<HostDeviceClusterNew>(c.mask), BRQ_ABI(c.x64, c.x86))
+            << "mask 0x" << std::hex << c.mask;
+        EXPECT_EQ(brisquel::device::ElementSizeFor<HostDeviceCluster>(c.mask), BRQ_ABI(136u, 104u));
+    }
+}
+
+// Type-4 devices into a type-4-shaped array, a GigE device between them, on
+// a host without a memory manager: each element lies at the type-4 shape's
+// size. The GigE device is written in full where both shapes are one size
+// (64-bit), and as its header alone where its shape would not fit the
+// element (32-bit LabVIEW).
+TEST(NewArrayShapes, ADeviceOfTheOtherShapeInAType4Array) {
+    DeviceInfo type4 = brqtest::SampleRecord(4);
+    DeviceInfo gige = brqtest::SampleRecord(1);
+    vantoro::DeviceInfoList list;
+    std::memset(&list, 0, sizeof list);
+    list.nDeviceCount = 3;
+    list.pDevices[0] = &type4;
+    list.pDevices[1] = &gige;
+    list.pDevices[2] = &type4;
+    constexpr std::size_t kType4 = BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE;
+    TestArray array(3, kType4, 0);
+    HostGuard guard("conversion", "list");
+    ASSERT_FALSE(guard.hasMemoryManager());
+    EXPECT_EQ(ListIntoArrayFor<HostDeviceClusterNew>(0x4)(list, array.handle(), guard), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(array.as<HostDeviceHeader>(i).nTLayerType, i == 1 ? 1u : 4u) << "element " << i;
+    }
+    EXPECT_EQ(array.as<HostDeviceClusterNewType4>(2).nType4Dword3, sample::kType4Dword3);
+    uint32_t netExport = 0;
+    std::memcpy(&netExport, array.element(1) + offsetof(HostDeviceClusterNewGigE, nNetExport), sizeof netExport);
+    EXPECT_EQ(netExport, BRQ_ABI(sample::kNetExport, 0u)) << "the GigE shape past the header";
+    EXPECT_TRUE(array.fenceIntact());
+}
+
+// A mask with 0x1 and 0x4 on a host without a memory manager: on a 64-bit
+// host, where both shapes are one size, the library is called and the array
+// filled; in 32-bit LabVIEW no element size fits both shapes, and the call
+// is refused before the library is asked, the array untouched.
+TEST(NewArrayShapes, BothTransportsWithoutAMemoryManager) {
+    const DeviceInfo gige = brqtest::SampleRecord(1);
+    const DeviceInfo type4 = brqtest::SampleRecord(4);
+    vsim::ScriptScope script;
+    auto reply = std::make_unique<vsim::Reply>(brqtest::ListReply(0, 2, std::vector<const void*>{&gige, &type4}));
+    vsim::Push(*reply);
+    TestArray array(2, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 0);
+    const auto before = array.snapshot();
+    int32_t count = -1;
+    const uint32_t status = BRQ_EnumDevicesNew(0x5, &count, array.handle());
+    EXPECT_EQ(status, BRQ_ABI(0u, ERR_INVALID_PARAMETER));
+    EXPECT_EQ(vsim::CallCount(), BRQ_ABI(1u, 0u));
+    EXPECT_EQ(array.snapshot() == before, BRQ_ABI(false, true)) << "the array";
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ TEST(ClusterExports, CreateHandleStoresTheLibrarysHandle) {
     vsim::ScriptScope script;
     vsim::Reply reply;
     reply.storeHandle = true;
-    reply.handle = reinterpret_cast<void*>(uintptr_t{0x1234'5678'9ABC});
+    reply.handle = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x1234'5678'9ABC, 0x5678'9ABC)});
     vsim::Push(reply);
     GigECluster cluster;
     void* handle = nullptr;

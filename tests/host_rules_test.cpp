@@ -397,12 +397,21 @@ struct Entry {
     char text[16];
 };
 // A cluster of a number, a number the fill never writes, and a string.
+// 16 bytes for either ABI, so that the element size the reports name is one.
 struct Element {
     uint32_t value;
     uint32_t other;
     HostString text;
+#if BRQ_ABI_X86
+    uint32_t filler;
+#endif
 };
 static_assert(sizeof(Element) == 16);
+
+// The size of an array block of n elements, as the host lays it out: the
+// count's bytes (8 on a 64-bit host, 4 in 32-bit LabVIEW) and n elements.
+constexpr int64_t kAt = offsetof(HostArrayBlock, elements);
+std::string BlockOf(int64_t n) { return std::to_string(kAt + n * int64_t{sizeof(Element)}); }
 constexpr uint32_t kHostFill = 0xA5A5A5A5u;
 
 }  // namespace
@@ -485,23 +494,28 @@ TEST_F(HostRules, ArrayFill) {
         {"truthful manager", kTruthful, 4, 4, 6, 4, ""},
         {"checked", kChecked, 4, 4, 6, 4, ""},
         {"a block with an element to spare", kTruthful, 4, 3, 6, 3, ""},
-        {"a block with 16 spare bytes and a few more", Answers(8 + 3 * kE + kE + 7), 4, 3, 6, 3, ""},
+        {"a block with 16 spare bytes and a few more", Answers(kAt + 3 * kE + kE + 7), 4, 3, 6, 3, ""},
         {"count beyond the block: another type definition", kTruthful, 3, 5, 5, 0,
-         "hList: dimSize 5 needs a block of 88 bytes for 16-byte TestCluster elements, the block holds 56: the "
-         "array is not of TestCluster (check the type definition); no element written"},
+         "hList: dimSize 5 needs a block of " + BlockOf(5) +
+             " bytes for 16-byte TestCluster elements, the block holds " + BlockOf(3) +
+             ": the array is not of TestCluster (check the type definition); no element written"},
         {"count beyond the block, entries within it: still another type definition", kTruthful, 3, 5, 2, 0,
-         "hList: dimSize 5 needs a block of 88 bytes for 16-byte TestCluster elements, the block holds 56: the "
-         "array is not of TestCluster (check the type definition); no element written"},
+         "hList: dimSize 5 needs a block of " + BlockOf(5) +
+             " bytes for 16-byte TestCluster elements, the block holds " + BlockOf(3) +
+             ": the array is not of TestCluster (check the type definition); no element written"},
         {"a block of dimSize elements without the count's 8 bytes", Answers(4 * kE), 4, 4, 4, 0,
-         "hList: dimSize 4 needs a block of 72 bytes for 16-byte TestCluster elements, the block holds 64: the "
-         "array is not of TestCluster (check the type definition); no element written"},
+         "hList: dimSize 4 needs a block of " + BlockOf(4) +
+             " bytes for 16-byte TestCluster elements, the block holds 64: the array is not of TestCluster (check "
+             "the type definition); no element written"},
         {"a block of dimSize elements without the count's 8 bytes, one element fewer", Answers(4 * kE), 4, 3, 4, 3, ""},
         {"count of all ones", kTruthful, 3, INT32_MAX, 4, 0,
-         "hList: dimSize 2147483647 needs a block of 34359738360 bytes for 16-byte TestCluster elements, the block "
-         "holds 56: the array is not of TestCluster (check the type definition); no element written"},
+         "hList: dimSize 2147483647 needs a block of " + BlockOf(INT32_MAX) +
+             " bytes for 16-byte TestCluster elements, the block holds " + BlockOf(3) +
+             ": the array is not of TestCluster (check the type definition); no element written"},
         {"8-byte block, dimSize 2", kTruthful, 0, 2, 2, 0,
-         "hList: dimSize 2 needs a block of 40 bytes for 16-byte TestCluster elements, the block holds 8: the "
-         "array is not of TestCluster (check the type definition); no element written"},
+         "hList: dimSize 2 needs a block of " + BlockOf(2) +
+             " bytes for 16-byte TestCluster elements, the block holds " + BlockOf(0) +
+             ": the array is not of TestCluster (check the type definition); no element written"},
         {"8-byte block, dimSize 0", kTruthful, 0, 0, 2, 0, ""},
         {"8-byte block, dimSize -1", kTruthful, 0, -1, 2, 0, ""},
         {"4-byte block, dimSize 0", Answers(4), 3, 0, 3, 0, ""},
@@ -528,7 +542,8 @@ TEST_F(HostRules, ArrayFill) {
                                : Fill(host.array.handle(), c.count, EntrySlots<Entry>(listed.table));
             });
             EXPECT_EQ(reported, c.count) << "the library's count, not the number written";
-            EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "count and padding unchanged";
+            EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), kAt), 0)
+                << "count and padding unchanged";
             for (std::size_t i = 0; i < c.allocated; ++i) {
                 EXPECT_EQ(host.at(i).value, i < c.written ? 1000 + i : kHostFill) << "element " << i;
                 EXPECT_EQ(host.at(i).other, kHostFill) << "element " << i << ": not the fill's to write";
@@ -574,18 +589,20 @@ TEST_F(HostRules, ArraysSizeThemselves) {
         {"negative dimSize: holds nothing", 2, -4, 0, 0, 2, 2, false, 2, 0, ""},
         {"more than 256 entries in a slot table: 256", 0, 0, 0, 0, 300, 256, true, 256, 0, ""},
         {"growth refused: the whole elements the block holds", 2, 1, 1, 8, 5, 2, false, 1, 0,
-         "hList: growing the block to 88 bytes was refused (error 2); 2 elements written", 1},
+         "hList: growing the block to " + BlockOf(5) + " bytes was refused (error 2); 2 elements written", 1},
         {"a string's growth refused: left as it was, and did not fit", 1, 1, 1, 1, 1, 1, false, 0, 0,
          "hList[0].text: growing the block to 6 bytes was refused (error 2); left as it was", 1, -1, 1},
         {"growth refused, a block a few bytes short of three elements: two", 3, 1, 1, 8, 5, 2, false, 1, 0,
-         "hList: growing the block to 88 bytes was refused (error 2); 2 elements written", 1, 8 + 3 * kE - 4},
+         "hList: growing the block to " + BlockOf(5) + " bytes was refused (error 2); 2 elements written", 1,
+         kAt + 3 * kE - 4},
         {"growth refused, a block of exactly its dimSize: dimSize as it was", 2, 2, 2, 8, 5, 2, false, 0, 0,
-         "hList: growing the block to 88 bytes was refused (error 2); 2 elements written", 1},
+         "hList: growing the block to " + BlockOf(5) + " bytes was refused (error 2); 2 elements written", 1},
         {"a block a few bytes short of one more element than the list: nothing asked", 3, 2, 2, 8, 2, 2, false, 0, 0,
-         "", 0, 8 + 3 * kE - 4},
+         "", 0, kAt + 3 * kE - 4},
         {"another type definition: nothing, even on a host that resizes", 2, 3, 2, 8, 3, 3, false, 0, 0,
-         "hList: dimSize 3 needs a block of 56 bytes for 16-byte TestCluster elements, the block holds 40: the "
-         "array is not of TestCluster (check the type definition); no element written"},
+         "hList: dimSize 3 needs a block of " + BlockOf(3) +
+             " bytes for 16-byte TestCluster elements, the block holds " + BlockOf(2) +
+             ": the array is not of TestCluster (check the type definition); no element written"},
     };
     const Listed listed;
     for (const Case& c : cases) {
@@ -732,7 +749,7 @@ TEST_F(HostRules, EmptyArrays) {
                 if (grows) {
                     ASSERT_NE(*hArray, nullptr);
                     EXPECT_EQ(brqtest::DimSizeIn(hArray), 2);
-                    EXPECT_EQ(hostsim::HandleSize(hArray), 8 + 2 * sizeof(Element));
+                    EXPECT_EQ(hostsim::HandleSize(hArray), kAt + 2 * int64_t{sizeof(Element)});
                     hostsim::ReleaseAsLabVIEW(hArray, sizeof(Element), {offsetof(Element, text)});
                 }
             }
@@ -748,10 +765,11 @@ TEST_F(HostRules, ArrayThatIsNoHandle) {
     for (const Offer offer : {Offer::SizeAndCheck, Offer::Everything}) {
         SCOPED_TRACE(brqtest::OfferName(offer));
         UseHost(offer);
-        const auto wild = reinterpret_cast<HostArray>(uintptr_t{0x0000000400000001});
+        const auto wild = reinterpret_cast<HostArray>(uintptr_t{BRQ_ABI(0x0000000400000001, 0x00040001)});
         const std::string output =
             brqtest::DebugOutputOf([&] { EXPECT_EQ(Fill(wild, 2, EntrySlots<Entry>(listed.table)), 2u); });
-        EXPECT_EQ(output, Line("hList: 0x0000000400000001 is no handle the memory manager knows; taken as an empty "
+        EXPECT_EQ(output, Line(std::string(BRQ_ABI("hList: 0x0000000400000001", "hList: 0x0000000000040001")) +
+                               " is no handle the memory manager knows; taken as an empty "
                                "array"));
     }
 }

@@ -72,13 +72,13 @@ TEST(MemoryManager, AnswersEachBlockSizeAsAnInt32) {
         hostsim::Array array(3, 136, 0, placement);
         EXPECT_EQ(query(empty.handle()), kUpperHalf | 4u);
         EXPECT_EQ(query(text.handle()), kUpperHalf | 11u);
-        EXPECT_EQ(query(array.handle()), kUpperHalf | (8u + 3 * 136));
+        EXPECT_EQ(query(array.handle()), kUpperHalf | (hostsim::kElementsAt + 3 * 136));
 
         // What the size fields claim does not change what the manager knows.
         text.ClaimLength(1000);
         array.ClaimDimSize(1000);
         EXPECT_EQ(query(text.handle()), kUpperHalf | 11u);
-        EXPECT_EQ(query(array.handle()), kUpperHalf | (8u + 3 * 136));
+        EXPECT_EQ(query(array.handle()), kUpperHalf | (hostsim::kElementsAt + 3 * 136));
 
         array.block().ReportSize(7);
         EXPECT_EQ(query(array.handle()), kUpperHalf | 7u);
@@ -431,14 +431,15 @@ TEST(HandleTable, SixteenThreadsAtOnce) {
     hostsim::FlushQuarantine();
 }
 
-// An array block as LabVIEW lays it out: the int32 count, then padding that
-// LabVIEW does not set, then the elements.
+// An array block as LabVIEW lays it out: the int32 count, then (on a 64-bit
+// host) padding that LabVIEW does not set, then the elements.
 TEST(HostArray, CountThenUnsetPaddingThenElements) {
     hostsim::Array array(2, 16, 0x5A);
     const std::vector<uint8_t> bytes = array.snapshot();
-    ASSERT_EQ(bytes.size(), 40u);
+    ASSERT_EQ(bytes.size(), BRQ_ABI(40u, 36u));
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
-              (std::vector<uint8_t>{2, 0, 0, 0, 0xAB, 0xAB, 0xAB, 0xAB}));
+              BRQ_ABI((std::vector<uint8_t>{2, 0, 0, 0, 0xAB, 0xAB, 0xAB, 0xAB}),
+                      (std::vector<uint8_t>{2, 0, 0, 0, 0x5A, 0x5A, 0x5A, 0x5A})));
     EXPECT_EQ(array.dimSize(), 2);
     EXPECT_EQ(array.element(1)[15], 0x5A);
 }

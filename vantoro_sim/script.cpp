@@ -145,14 +145,14 @@ uint32_t EnumDevicesScripted(const vsim::Reply& reply, DeviceInfoList* list) {
 
 extern "C" {
 
-VTR_IMPORT uint32_t VTR_EnumDevices(uint32_t nTLayerMask, DeviceInfoList* pDeviceList) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevices(uint32_t nTLayerMask, DeviceInfoList* pDeviceList) {
     if (const auto* r = Take(__func__, pDeviceList, sizeof *pDeviceList, {Arg(nTLayerMask), Arg(pDeviceList)})) {
         return EnumDevicesScripted(*r, pDeviceList);
     }
     return vsim::simulated::EnumDevices(nTLayerMask, pDeviceList);
 }
 
-VTR_IMPORT uint32_t VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam) {
     if (const auto* r =
             Take(__func__, pDeviceList, sizeof *pDeviceList, {Arg(nTLayerMask), Arg(pDeviceList), Arg(pEnumParam)})) {
         return EnumDevicesScripted(*r, pDeviceList);
@@ -160,8 +160,8 @@ VTR_IMPORT uint32_t VTR_EnumDevicesEx(uint32_t nTLayerMask, DeviceInfoList* pDev
     return vsim::simulated::EnumDevices(nTLayerMask, pDeviceList);
 }
 
-VTR_IMPORT uint32_t VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam,
-                                       uint32_t nEnumParam) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDeviceList, void* pEnumParam,
+                                                uint32_t nEnumParam) {
     if (const auto* r = Take(__func__, pDeviceList, sizeof *pDeviceList,
                              {Arg(nTLayerMask), Arg(pDeviceList), Arg(pEnumParam), Arg(nEnumParam)})) {
         return EnumDevicesScripted(*r, pDeviceList);
@@ -169,7 +169,7 @@ VTR_IMPORT uint32_t VTR_EnumDevicesEx2(uint32_t nTLayerMask, DeviceInfoList* pDe
     return vsim::simulated::EnumDevices(nTLayerMask, pDeviceList);
 }
 
-VTR_IMPORT uint32_t VTR_CreateHandle(void** pHandle, DeviceInfo* pDeviceInfo) {
+VTR_IMPORT uint32_t VTR_CALL VTR_CreateHandle(void** pHandle, DeviceInfo* pDeviceInfo) {
     if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(pHandle), Arg(pDeviceInfo)})) {
         vsim::StoreHandle(*r, pHandle);
         return r->status;
@@ -177,7 +177,7 @@ VTR_IMPORT uint32_t VTR_CreateHandle(void** pHandle, DeviceInfo* pDeviceInfo) {
     return vsim::simulated::CreateHandle(pHandle, pDeviceInfo);
 }
 
-VTR_IMPORT uint32_t VTR_CreateHandleWithoutLog(void** pHandle, DeviceInfo* pDeviceInfo) {
+VTR_IMPORT uint32_t VTR_CALL VTR_CreateHandleWithoutLog(void** pHandle, DeviceInfo* pDeviceInfo) {
     if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(pHandle), Arg(pDeviceInfo)})) {
         vsim::StoreHandle(*r, pHandle);
         return r->status;
@@ -185,21 +185,21 @@ VTR_IMPORT uint32_t VTR_CreateHandleWithoutLog(void** pHandle, DeviceInfo* pDevi
     return vsim::simulated::CreateHandle(pHandle, pDeviceInfo);
 }
 
-VTR_IMPORT uint8_t VTR_IsDeviceAccessible(DeviceInfo* pDeviceInfo, uint32_t nAccessMode) {
+VTR_IMPORT uint8_t VTR_CALL VTR_IsDeviceAccessible(DeviceInfo* pDeviceInfo, uint32_t nAccessMode) {
     if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(pDeviceInfo), Arg(nAccessMode)})) {
         return r->accessible;
     }
     return vsim::simulated::IsDeviceAccessible(pDeviceInfo);
 }
 
-VTR_IMPORT uint32_t VTR_GetDeviceInfo(void* hDevice, DeviceInfo* pDeviceInfo) {
+VTR_IMPORT uint32_t VTR_CALL VTR_GetDeviceInfo(void* hDevice, DeviceInfo* pDeviceInfo) {
     if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(hDevice), Arg(pDeviceInfo)})) {
         return vsim::Scripted(*r, pDeviceInfo);
     }
     return vsim::simulated::GetDeviceInfo(hDevice, pDeviceInfo);
 }
 
-VTR_IMPORT uint32_t VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo, void* pMulticastStatus) {
+VTR_IMPORT uint32_t VTR_CALL VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo, void* pMulticastStatus) {
     if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(pDeviceInfo), Arg(pMulticastStatus)})) {
         if (pMulticastStatus != nullptr && r->outputLength != 0) {
             std::memcpy(pMulticastStatus, r->output, std::min<std::size_t>(r->outputLength, sizeof r->output));
@@ -209,7 +209,8 @@ VTR_IMPORT uint32_t VTR_GIGE_GetMulticastStatus(DeviceInfo* pDeviceInfo, void* p
     return vsim::simulated::GetMulticastStatus(pDeviceInfo, pMulticastStatus);
 }
 
-VTR_IMPORT uint32_t VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList, const char* strGenTLPath) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterfaceList,
+                                                       const char* strGenTLPath) {
     if (const auto* r =
             Take(__func__, pInterfaceList, sizeof *pInterfaceList, {Arg(pInterfaceList), Arg(strGenTLPath)})) {
         if (pInterfaceList != nullptr) {
@@ -220,7 +221,8 @@ VTR_IMPORT uint32_t VTR_EnumInterfacesByGenTL(GenTLInterfaceInfoList* pInterface
     return vsim::simulated::EnumInterfaces(pInterfaceList, strGenTLPath);
 }
 
-VTR_IMPORT uint32_t VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo, GenTLDeviceInfoList* pDeviceList) {
+VTR_IMPORT uint32_t VTR_CALL VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo,
+                                                    GenTLDeviceInfoList* pDeviceList) {
     // The log keeps the interface record; the list is all zero by contract.
     if (const auto* r =
             Take(__func__, pInterfaceInfo, sizeof *pInterfaceInfo, {Arg(pInterfaceInfo), Arg(pDeviceList)})) {
@@ -232,7 +234,7 @@ VTR_IMPORT uint32_t VTR_EnumDevicesByGenTL(GenTLInterfaceInfo* pInterfaceInfo, G
     return vsim::simulated::EnumGenTLDevices(pInterfaceInfo, pDeviceList);
 }
 
-VTR_IMPORT uint32_t VTR_CreateHandleByGenTL(void** pHandle, GenTLDeviceInfo* pDeviceInfo) {
+VTR_IMPORT uint32_t VTR_CALL VTR_CreateHandleByGenTL(void** pHandle, GenTLDeviceInfo* pDeviceInfo) {
     if (const auto* r = Take(__func__, pDeviceInfo, sizeof *pDeviceInfo, {Arg(pHandle), Arg(pDeviceInfo)})) {
         vsim::StoreHandle(*r, pHandle);
         return r->status;
@@ -240,7 +242,7 @@ VTR_IMPORT uint32_t VTR_CreateHandleByGenTL(void** pHandle, GenTLDeviceInfo* pDe
     return vsim::simulated::CreateGenTLHandle(pHandle, pDeviceInfo);
 }
 
-VTR_IMPORT uint32_t VTR_GIGE_IssueActionCommand(ActionCmdInfo* pActionCmd, ActionCmdResultList* pResultList) {
+VTR_IMPORT uint32_t VTR_CALL VTR_GIGE_IssueActionCommand(ActionCmdInfo* pActionCmd, ActionCmdResultList* pResultList) {
     if (const auto* r = Take(__func__, pActionCmd, sizeof *pActionCmd, {Arg(pActionCmd), Arg(pResultList)})) {
         vsim::Patch(*r, pActionCmd, sizeof *pActionCmd);
         if (r->fillResults && pResultList != nullptr) {
@@ -252,14 +254,14 @@ VTR_IMPORT uint32_t VTR_GIGE_IssueActionCommand(ActionCmdInfo* pActionCmd, Actio
     return vsim::simulated::IssueActionCommand(pActionCmd, pResultList);
 }
 
-VTR_IMPORT uint32_t VTR_GetStringValue(void* hDevice, const char* strKey, StringValue* pValue) {
+VTR_IMPORT uint32_t VTR_CALL VTR_GetStringValue(void* hDevice, const char* strKey, StringValue* pValue) {
     if (const auto* r = Take(__func__, pValue, sizeof *pValue, {Arg(hDevice), Arg(strKey), Arg(pValue)})) {
         return vsim::Scripted(*r, pValue);
     }
     return vsim::simulated::GetStringValue(hDevice, strKey, pValue);
 }
 
-VTR_IMPORT uint32_t VTR_GetAllMatchInfo(void* hDevice, MatchInfoQuery* pQuery) {
+VTR_IMPORT uint32_t VTR_CALL VTR_GetAllMatchInfo(void* hDevice, MatchInfoQuery* pQuery) {
     if (const auto* r = Take(__func__, pQuery, sizeof *pQuery, {Arg(hDevice), Arg(pQuery)})) {
         return vsim::Scripted(*r, pQuery);
     }
@@ -269,14 +271,14 @@ VTR_IMPORT uint32_t VTR_GetAllMatchInfo(void* hDevice, MatchInfoQuery* pQuery) {
 // The image and file calls: logged with their record's bytes and patched
 // like every other record in scripted mode.
 #define VSIM_RECORD_CALL(name, Record, simulate)                                            \
-  VTR_IMPORT uint32_t name(void* hDevice, Record* pParam) {                                 \
+  VTR_IMPORT uint32_t VTR_CALL name(void* hDevice, Record* pParam) {                        \
     if (const auto* r = Take(#name, pParam, sizeof(Record), {Arg(hDevice), Arg(pParam)})) { \
       return vsim::Scripted(*r, pParam);                                                    \
     }                                                                                       \
     return simulate(hDevice, pParam);                                                       \
   }
 
-VTR_IMPORT uint32_t VTR_SaveImageEx(SaveImageParam* pParam) {
+VTR_IMPORT uint32_t VTR_CALL VTR_SaveImageEx(SaveImageParam* pParam) {
     if (const auto* r = Take(__func__, pParam, sizeof *pParam, {Arg(pParam)})) {
         return vsim::Scripted(*r, pParam);
     }

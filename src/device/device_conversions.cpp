@@ -233,20 +233,24 @@ uint32_t ClassicListIntoArray(const vantoro::DeviceInfoList& list, HostArray hAr
 // A device of the other shape's transport would put Strings where the
 // array's type definition keeps numbers, which LabVIEW never frees, and
 // numbers where it frees Strings: on a host with a memory manager it gets
-// its header alone, as a device of any other type does.
+// its header alone, as a device of any other type does. In 32-bit LabVIEW
+// the two shapes differ in size and the elements lie at the size of the
+// array's shape: there such a device gets its header alone on every host.
 template <const host::ElementShape& Shape, uint32_t Transport>
 uint32_t NewListIntoArray(const vantoro::DeviceInfoList& list, HostArray hArray, HostGuard& guard) {
-    const bool oneShape = guard.hasMemoryManager();
-    return host::FillHostArray<HostDeviceClusterNew>(
-        guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, Shape,
-        [oneShape](const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& g) {
-            const uint32_t type = record.stHeader.nTLayerType;
-            if (oneShape && type != Transport && NewShapeOf(type) != nullptr) [[unlikely]] {
-                CopyHeader(record.stHeader, element.stHeader);
-                return;
-            }
-            WriteIntoElement(record, element, g);
-        });
+    using Element = NewElement<Transport>;
+    const bool oneShape = BRQ_ABI_X86 != 0 || guard.hasMemoryManager();
+    return host::FillHostArray<Element>(guard, list.nDeviceCount, host::EntrySlots(list.pDevices), hArray, Shape,
+                                        [oneShape](const DeviceInfo& record, Element& element, HostGuard& g) {
+                                            auto& cluster = reinterpret_cast<HostDeviceClusterNew&>(element);
+                                            const uint32_t type = record.stHeader.nTLayerType;
+                                            if (oneShape && type != Transport && NewShapeOf(type) != nullptr)
+                                                [[unlikely]] {
+                                                CopyHeader(record.stHeader, cluster.stHeader);
+                                                return;
+                                            }
+                                            WriteIntoElement(record, cluster, g);
+                                        });
 }
 
 }  // namespace
@@ -263,9 +267,8 @@ DeviceListConverter ListIntoArrayFor<HostDeviceCluster>(uint32_t /*nTLayerMask*/
 
 template <>
 DeviceListConverter ListIntoArrayFor<HostDeviceClusterNew>(uint32_t nTLayerMask) {
-    const bool type4 = (nTLayerMask & vantoro::kTransportType4) != 0 && (nTLayerMask & vantoro::kTransportGigE) == 0;
-    return type4 ? NewListIntoArray<host::kNewType4Shape, vantoro::kTransportType4>
-                 : NewListIntoArray<host::kNewGigEShape, vantoro::kTransportGigE>;
+    return AsksForType4Shape(nTLayerMask) ? NewListIntoArray<host::kNewType4Shape, vantoro::kTransportType4>
+                                          : NewListIntoArray<host::kNewGigEShape, vantoro::kTransportGigE>;
 }
 
 }  // namespace brisquel::device

@@ -2,7 +2,9 @@
 // device record, in both directions and for both host layouts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "brisquel.h"
 #include "camera_api/vantoro.h"
@@ -41,6 +43,31 @@ DeviceListConverter ListIntoArrayFor<HostDeviceClusterNew>(uint32_t nTLayerMask)
 // Whether a mask asks for both transports that have a shape of their own
 // in the New layout (0x1 and 0x4): no New array holds both.
 bool AsksForBothNewShapes(uint32_t nTLayerMask);
+
+// Whether the New array's shape for this mask is the type-4 one: 0x4 without
+// 0x1.
+constexpr bool AsksForType4Shape(uint32_t nTLayerMask) {
+    return (nTLayerMask & vantoro::kTransportType4) != 0 && (nTLayerMask & vantoro::kTransportGigE) == 0;
+}
+
+// The element a New array of one transport's shape holds: the union on a
+// 64-bit host, where both shapes are 136 bytes; the shape itself in 32-bit
+// LabVIEW, where they differ in size.
+template <uint32_t Transport>
+using NewElement = std::conditional_t<
+    BRQ_ABI_X86 == 0, HostDeviceClusterNew,
+    std::conditional_t<Transport == vantoro::kTransportType4, HostDeviceClusterNewType4, HostDeviceClusterNewGigE>>;
+
+// The element size of an enumeration's array, for its mask.
+template <typename Cluster>
+constexpr std::size_t ElementSizeFor(uint32_t nTLayerMask) {
+    if constexpr (std::is_same_v<Cluster, HostDeviceClusterNew>) {
+        return AsksForType4Shape(nTLayerMask) ? sizeof(NewElement<vantoro::kTransportType4>)
+                                              : sizeof(NewElement<vantoro::kTransportGigE>);
+    } else {
+        return sizeof(Cluster);
+    }
+}
 
 // The list into an array the classic or New way, for a mask of one shape.
 template <typename Cluster>

@@ -38,7 +38,9 @@ using vantoro::DeviceInfoList;
 template <typename Cluster>
 Refusal DeviceListRefusal(HostGuard& guard, uint32_t nTLayerMask, const int32_t* pnDeviceNum) {
     if constexpr (std::is_same_v<Cluster, HostDeviceClusterNew>) {
-        if (AsksForBothNewShapes(nTLayerMask) && guard.hasMemoryManager() && pnDeviceNum != nullptr) [[unlikely]] {
+        // In 32-bit LabVIEW the shapes differ in size too: refused on every host.
+        if (AsksForBothNewShapes(nTLayerMask) && (BRQ_ABI_X86 != 0 || guard.hasMemoryManager()) &&
+            pnDeviceNum != nullptr) [[unlikely]] {
             guard.Enter("nTLayerMask");
             guard.BothTransports(nTLayerMask);
             return Refusal{"nTLayerMask",
@@ -70,7 +72,7 @@ struct EnumDevices {
         if (const Refusal r = DeviceListRefusal<Cluster>(guard, nTLayerMask, pnDeviceNum); r.what != nullptr) {
             return call.Refuse(ERR_INVALID_PARAMETER, r.what, r.reason);
         }
-        args.Measured(guard, sizeof(Cluster));
+        args.Measured(guard, brisquel::device::ElementSizeFor<Cluster>(nTLayerMask));
         call.Arguments();
         guard.Enter("hDeviceList");
         DeviceInfoList list{};
@@ -92,7 +94,7 @@ struct EnumDevicesEx {
         if (const Refusal r = DeviceListRefusal<Cluster>(guard, nTLayerMask, pnDeviceNum); r.what != nullptr) {
             return call.Refuse(ERR_INVALID_PARAMETER, r.what, r.reason);
         }
-        args.Measured(guard, sizeof(Cluster));
+        args.Measured(guard, brisquel::device::ElementSizeFor<Cluster>(nTLayerMask));
         call.Arguments();
         guard.Enter("hDeviceList");
         DeviceInfoList list{};
@@ -115,7 +117,7 @@ struct EnumDevicesEx2 {
         if (const Refusal r = DeviceListRefusal<Cluster>(guard, nTLayerMask, pnDeviceNum); r.what != nullptr) {
             return call.Refuse(ERR_INVALID_PARAMETER, r.what, r.reason);
         }
-        args.Measured(guard, sizeof(Cluster));
+        args.Measured(guard, brisquel::device::ElementSizeFor<Cluster>(nTLayerMask));
         call.Arguments();
         guard.Enter("hDeviceList");
         DeviceInfoList list{};

@@ -1,8 +1,15 @@
 #include "host/host_guard.h"
 
+#include "brisquel.h"
 #include "trace/call_trace.h"
 
 namespace brisquel::host {
+
+namespace {
+// Where an array block's elements start: byte 8 on a 64-bit host, 4 in
+// 32-bit LabVIEW.
+constexpr uint64_t kArrayElementsAt = offsetof(HostArrayBlock, elements);
+}  // namespace
 
 void HostGuard::TextChanged(Effect effect, const char* field, int index, uint64_t claimed, int64_t blockSize) noexcept {
     const Kind kind = blockSize < 0 ? Kind::NegativeSize : claimed == kUnread ? Kind::NoRoom : Kind::LengthBeyondBlock;
@@ -83,7 +90,7 @@ void HostGuard::Report() const noexcept {
         line.Address(n.claimed).Text(" is no handle the memory manager knows");
         break;
     case Kind::WrongElements:
-        line.Text("dimSize ").Dec(n.claimed).Text(" needs a block of ").Dec(8 + n.claimed * n.unit);
+        line.Text("dimSize ").Dec(n.claimed).Text(" needs a block of ").Dec(kArrayElementsAt + n.claimed * n.unit);
         line.Text(" bytes for ").Dec(n.unit).Text("-byte ").Text(n.cluster).Text(" elements, the block holds ");
         line.Dec(static_cast<uint64_t>(n.blockSize)).Text(": the array is not of ").Text(n.cluster);
         line.Text(" (check the type definition)");

@@ -48,7 +48,8 @@
 // - a host that does not resize: below dimSize; the rest is dropped, and
 //   dimSize is never written;
 // - a host that resizes: the array ends holding exactly the entries
-//   written. A block too small is grown to 8 + n x element size; every
+//   written. A block too small is grown to the elements' offset (8 bytes
+//   on a 64-bit host, 4 in 32-bit LabVIEW) + n x element size; every
 //   element from the old dimSize on is zeroed before it is written (its
 //   strings are made, and, for a cluster that shares its size with another
 //   type definition, every String slot of the shape that is still null
@@ -77,6 +78,9 @@ constexpr bool IsTextFieldSize(std::size_t n) { return n == 16 || n == 32 || n =
 inline constexpr int32_t kLengthBytes = offsetof(HostStringBlock, str);
 inline constexpr int32_t kCountBytes = sizeof(int32_t);
 inline constexpr int32_t kElementsAt = offsetof(HostArrayBlock, elements);
+// A handle's width in host memory: 8 bytes on a 64-bit host, 4 in 32-bit
+// LabVIEW.
+inline constexpr std::size_t kHandleBytes = sizeof(HostString);
 
 // What a handle read from host memory leads to.
 enum class Reach : uint8_t {
@@ -452,14 +456,28 @@ void CopyRaw(Dst& dst, const Src& src) {
     std::memcpy(&dst, &src, sizeof(Dst));
 }
 
-// The string slots of a cluster as a set of its 8-byte words: bit k stands
-// for the slot at byte 8k. A handle lies at a multiple of 8 in every host
-// cluster.
-template <typename... Offsets>
-constexpr uint64_t StringWords(Offsets... offsets) {
-    static_assert(sizeof...(offsets) > 0);
-    return ((uint64_t{1} << (offsets / 8)) | ...);
+// The string slots of a cluster as a set of its handle-wide words: bit k
+// stands for the slot at byte k x kHandleBytes. A handle lies at a multiple
+// of its width in every host cluster (of 8 on a 64-bit host, of 4 in 32-bit
+// LabVIEW, whose clusters are packed), and every cluster ends within 64
+// words; a slot that does not does not compile.
+inline void StringSlotOffTheHandleWords() {}  // not constexpr: reaching it does not compile
+
+consteval uint64_t StringWord(std::size_t offset) {
+    if (offset % kHandleBytes != 0 || offset / kHandleBytes >= 64) {
+        StringSlotOffTheHandleWords();
+    }
+    return uint64_t{1} << (offset / kHandleBytes);
 }
+
+template <typename... Offsets>
+consteval uint64_t StringWords(Offsets... offsets) {
+    static_assert(sizeof...(offsets) > 0);
+    return (StringWord(offsets) | ...);
+}
+
+// The byte of a String slot's word.
+constexpr std::size_t SlotAt(uint64_t words) { return kHandleBytes * static_cast<std::size_t>(__builtin_ctzll(words)); }
 
 // What the array rule knows of each cluster a list fills: its name, for the
 // guard's report, and every slot that holds a string in any reading of the
@@ -504,6 +522,21 @@ struct HostElement<HostDeviceClusterNew> {
     static_assert((kStrings & kGigEStrings) == kGigEStrings);
 };
 
+// In 32-bit LabVIEW the New cluster's two shapes differ in size, and a New
+// array holds elements of the one shape its mask asks for: each shape is an
+// element of its own, whose String slots are its own.
+template <>
+struct HostElement<HostDeviceClusterNewGigE> {
+    static constexpr const char* kName = "HostDeviceClusterNewGigE";
+    static constexpr uint64_t kStrings = HostElement<HostDeviceClusterNew>::kGigEStrings;
+};
+
+template <>
+struct HostElement<HostDeviceClusterNewType4> {
+    static constexpr const char* kName = "HostDeviceClusterNewType4";
+    static constexpr uint64_t kStrings = HostElement<HostDeviceClusterNew>::kStrings;
+};
+
 template <>
 struct HostElement<HostGenTLInterfaceCluster> {
     static constexpr const char* kName = "HostGenTLInterfaceCluster";
@@ -529,7 +562,7 @@ struct HostElement<HostActionCmdResultCluster> {
 };
 
 // The shape of one type definition as an array fill writes it: its name,
-// its String slots (8-byte words, as kStrings) and the words that tell it
+// its String slots (handle-wide words, as kStrings) and the words that tell it
 // from another type definition of the same element size: where it keeps a
 // number and another a string (a handle the memory manager vouches for
 // there is a string of the other), and where it keeps a string and another
@@ -559,30 +592,30 @@ constexpr ElementShape OwnShape() {
     return shape;
 }
 
-// The device clusters' three type definitions, all of 136 bytes: the
-// classic one (whose eight slots hold Strings for either transport), and
-// the New one's GigE and type-4 shapes. What tells them apart, word by
-// word: 48 is a number in the classic and New GigE definitions and a
-// String in the New type-4 one; 104 is a String in the classic and type-4
-// ones and nNetExport in the GigE one; 112 is a String in the classic one
-// only.
+// The device clusters' three type definitions. On a 64-bit host all three
+// are 136 bytes: the classic one (whose eight slots hold Strings for either
+// transport), and the New one's GigE and type-4 shapes. What tells them
+// apart, word by word: 48 is a number in the classic and New GigE
+// definitions and a String in the New type-4 one; 104 is a String in the
+// classic and type-4 ones and nNetExport in the GigE one; 112 is a String in
+// the classic one only. In 32-bit LabVIEW the classic cluster and the New
+// type-4 shape are 104 bytes, the New GigE shape 112: 48 is a number in the
+// classic and GigE definitions and a String in the type-4 one; 80 and 84
+// are Strings in the classic one and numbers in both New shapes. A single
+// cluster is told by the same words.
 constexpr ElementShape kClassicDeviceShape{"HostDeviceCluster",
                                            HostElement<HostDeviceCluster>::kStrings,
                                            3,
                                            {{offsetof(HostDeviceClusterGigE, nDefultGateWay), false, "nDefultGateWay"},
                                             {offsetof(HostDeviceClusterGigE, hUnused104), true, "hUnused104"},
                                             {offsetof(HostDeviceClusterGigE, hUnused112), true, "hUnused112"}}};
-constexpr ElementShape kNewGigEShape{
-    "HostDeviceClusterNewGigE",
-    StringWords(offsetof(HostDeviceClusterNewGigE, chManfacName), offsetof(HostDeviceClusterNewGigE, chModelName),
-                offsetof(HostDeviceClusterNewGigE, chDeviceVersion),
-                offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo),
-                offsetof(HostDeviceClusterNewGigE, chSerialNumber),
-                offsetof(HostDeviceClusterNewGigE, chUserDefinedName)),
-    3,
-    {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
-     {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
-     {offsetof(HostDeviceClusterNewGigE, nReserved[1]), false, "nReserved[1]"}}};
+#if !BRQ_ABI_X86
+constexpr ElementShape kNewGigEShape{"HostDeviceClusterNewGigE",
+                                     HostElement<HostDeviceClusterNew>::kGigEStrings,
+                                     3,
+                                     {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
+                                      {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
+                                      {offsetof(HostDeviceClusterNewGigE, nReserved[1]), false, "nReserved[1]"}}};
 constexpr ElementShape kNewType4Shape{"HostDeviceClusterNewType4",
                                       HostElement<HostDeviceClusterNew>::kStrings,
                                       3,
@@ -595,6 +628,27 @@ static_assert(offsetof(HostDeviceClusterGigE, hUnused104) == offsetof(HostDevice
 static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewGigE, nReserved[1]));
 static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewType4, nType4Dword2));
 static_assert(offsetof(HostDeviceClusterNewType4, chType4Text[7]) == offsetof(HostDeviceClusterNewGigE, nNetExport));
+#else
+constexpr ElementShape kNewGigEShape{"HostDeviceClusterNewGigE",
+                                     HostElement<HostDeviceClusterNew>::kGigEStrings,
+                                     3,
+                                     {{offsetof(HostDeviceClusterNewGigE, nDefultGateWay), false, "nDefultGateWay"},
+                                      {offsetof(HostDeviceClusterNewGigE, nNetExport), false, "nNetExport"},
+                                      {offsetof(HostDeviceClusterNewGigE, nReserved[0]), false, "nReserved[0]"}}};
+constexpr ElementShape kNewType4Shape{"HostDeviceClusterNewType4",
+                                      HostElement<HostDeviceClusterNew>::kStrings,
+                                      3,
+                                      {{offsetof(HostDeviceClusterNewType4, chType4Text[0]), true, "chType4Text[0]"},
+                                       {offsetof(HostDeviceClusterNewType4, nType4Dword2), false, "nType4Dword2"},
+                                       {offsetof(HostDeviceClusterNewType4, nType4Dword3), false, "nType4Dword3"}}};
+// Each telling word is a String slot of one shape and a number of another.
+static_assert(offsetof(HostDeviceClusterGigE, nDefultGateWay) == offsetof(HostDeviceClusterNewType4, chType4Text[0]));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused104) == offsetof(HostDeviceClusterNewGigE, nNetExport));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewGigE, nReserved[0]));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused104) == offsetof(HostDeviceClusterNewType4, nType4Dword2));
+static_assert(offsetof(HostDeviceClusterGigE, hUnused112) == offsetof(HostDeviceClusterNewType4, nType4Dword3));
+static_assert(sizeof(HostDeviceClusterGigE) == sizeof(HostDeviceClusterNewType4));
+#endif
 static_assert((kNewType4Shape.strings & kNewGigEShape.strings) == kNewGigEShape.strings);
 static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostElement<HostDeviceCluster>::kStrings &
                ~HostElement<HostDeviceClusterNew>::kStrings) == 0);
@@ -637,7 +691,7 @@ static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostEle
     for (uint64_t i = from; i < to; ++i) {
         unsigned char* element = elements + i * elementSize;
         for (uint64_t words = strings; words != 0; words &= words - 1) {
-            unsigned char* at = element + 8 * static_cast<std::size_t>(__builtin_ctzll(words));
+            unsigned char* at = element + SlotAt(words);
             void* handle;
             std::memcpy(&handle, at, sizeof handle);
             if (handle != nullptr) {
@@ -784,7 +838,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
     for (uint64_t i = n; i < old; ++i) {
         unsigned char* element = elements + i * elementSize;
         for (uint64_t words = strings; words != 0; words &= words - 1) {
-            unsigned char* at = element + 8 * static_cast<std::size_t>(__builtin_ctzll(words));
+            unsigned char* at = element + SlotAt(words);
             void* handle;
             std::memcpy(&handle, at, sizeof handle);
             if (handle == nullptr) {

@@ -54,8 +54,10 @@ constexpr uint8_t kCluster = 0x50;
 constexpr uint8_t kTypeDef = 0xF1;
 constexpr uint8_t kLabelFlag = 0x40;  // of the code word's high byte
 
-// 64-bit LabVIEW aligns an element to its own width, up to this.
-constexpr uint32_t kMaxAlignment = 8;
+// 64-bit LabVIEW aligns an element to its own width, up to this; 32-bit
+// LabVIEW for Windows packs its clusters, every element at the byte after
+// the one before.
+constexpr uint32_t kMaxAlignment = BRQ_ABI(8, 1);
 
 // The class and width of a type that can face an expected element.
 enum class Class : uint8_t { None, Integer, Float, String };

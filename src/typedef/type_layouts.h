@@ -434,7 +434,7 @@ constexpr std::array<TypeLayout, std::size(kBuilders)> Layouts() {
 // copy, so that no shared (weak) data symbol stands for it.
 constexpr std::array<TypeLayout, std::size(detail::kBuilders)> kTypeLayouts = detail::Layouts();
 
-static_assert(kTypeLayouts[1].count == 29 && kTypeLayouts[1].size == 136);
+static_assert(kTypeLayouts[1].count == 29 && kTypeLayouts[1].size == BRQ_ABI(136, 112));
 
 // The layout of that name, or null. Compared byte by byte, so that the
 // library imports no comparison function for it.

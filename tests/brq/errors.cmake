@@ -60,6 +60,8 @@ if(NOT version MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$" OR NOT library MATCHES "^[0-
 endif()
 brq_json(host "${r_OUT}" host)
 brq_expect("the host brq --json --version names" "${host}" brq)
+brq_json(abi "${r_OUT}" library abi)
+brq_expect("the ABI brq --json --version names" "${abi}" "${BRQ_ABI}")
 
 # A folder the demo cannot make stops it before its first call.
 file(WRITE "${WORK}/a-file" "")

@@ -73,10 +73,10 @@ TEST(GetStringValue, ValueAndTailReachTheHost) {
             EXPECT_EQ(host.allocatedBytes(), std::string(c.hostLength, 'X'));
         }
         EXPECT_TRUE(host.fenceIntact());
-        Bytes want(24);
+        Bytes want(sizeof(HostStringValueCluster));
         const HostString h = host.handle();
-        want.raw(0, &h, 8).raw(8, reply.patch + 264, 8);
-        EXPECT_EQ(Bytes(&cluster, sizeof cluster), want) << "bytes 8..15 from the record's last 8, 16..23 zero";
+        want.raw(0, &h, sizeof h).raw(offsetof(HostStringValueCluster, nReserved), reply.patch + 264, 8);
+        EXPECT_EQ(Bytes(&cluster, sizeof cluster), want) << "words 0 and 1 from the record's last 8, 2 and 3 zero";
     }
 }
 
@@ -95,8 +95,8 @@ TEST(GetStringValue, PassThroughValuesAndNullStringHandle) {
     EXPECT_EQ(vsim::CallAt(0).args[0], 0u);
     EXPECT_EQ(vsim::CallAt(0).args[1], 0u);
     EXPECT_EQ(cluster.chValue, nullptr);
-    Bytes want(24);
-    want.u8(14, 0x42);
+    Bytes want(sizeof(HostStringValueCluster));
+    want.u8(offsetof(HostStringValueCluster, nReserved) + 6, 0x42);
     EXPECT_EQ(Bytes(&cluster, sizeof cluster), want);
 }
 
@@ -118,8 +118,8 @@ TEST(GetAllMatchInfo, QueryByteForByte) {
         EXPECT_STREQ(call.function, "VTR_GetAllMatchInfo");
         EXPECT_EQ(call.args[0], 0x9876u);
         const uintptr_t p = reinterpret_cast<uintptr_t>(pMatchInfo);
-        Bytes want(24);
-        want.u32(0, 0xA1B2C3D4u).raw(8, &p, 8).u32(16, 0x0F1E2D3Cu);
+        Bytes want(BRQ_ABI(24, 12));
+        want.u32(0, 0xA1B2C3D4u).raw(BRQ_ABI(8, 4), &p, sizeof p).u32(BRQ_ABI(16, 8), 0x0F1E2D3Cu);
         const Bytes got(call.record, call.recordSize);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
     }

@@ -36,6 +36,13 @@ using vantoro::ActionCmdResult;
 using vantoro::GenTLDeviceInfo;
 using vantoro::GenTLInterfaceInfo;
 
+// The elements' sizes and where an array's elements start, as the host lays
+// them out (64-bit LabVIEW, 32-bit LabVIEW).
+constexpr std::size_t kItf = sizeof(HostGenTLInterfaceCluster);  // 64, 52
+constexpr std::size_t kDev = sizeof(HostGenTLDeviceCluster);     // 112, 76
+constexpr std::size_t kAt = offsetof(HostArrayBlock, elements);  // 8, 4
+constexpr std::size_t kHandle = sizeof(HostString);
+
 GenTLInterfaceInfo SampleInterface(int n) {
     GenTLInterfaceInfo r;
     std::memset(&r, 0, sizeof r);
@@ -80,9 +87,9 @@ const GenTLInterfaceInfo kInterface = SampleInterface(1);
 const GenTLDeviceInfo kDevice = SampleDevice(1);
 
 const ListExport kListExports[] = {
-    {"BRQ_EnumInterfacesByGenTL", 64, 3, &kInterface,
+    {"BRQ_EnumInterfacesByGenTL", kItf, 3, &kInterface,
      [](int32_t* n, HostArray a) { return BRQ_EnumInterfacesByGenTL(n, a, "producer.cti"); }},
-    {"BRQ_EnumDevicesByGenTL", 112, 9, &kDevice,
+    {"BRQ_EnumDevicesByGenTL", kDev, 9, &kDevice,
      [](int32_t* n, HostArray a) {
          HostGenTLInterfaceCluster cluster{};
          return BRQ_EnumDevicesByGenTL(&cluster, n, a);
@@ -129,11 +136,11 @@ TEST(GenTLLists, CountCapacityAndNullSlotEdges) {
             ASSERT_EQ(vsim::CallCount(), 1u);
             for (std::size_t i = 0; i < c.capacity; ++i) {
                 const bool changed =
-                    std::memcmp(host.array.element(i), before.data() + 8 + i * e.stride, e.stride) != 0 ||
+                    std::memcmp(host.array.element(i), before.data() + kAt + i * e.stride, e.stride) != 0 ||
                     host.text(i, 0).text() != std::string(64, 'X');
                 EXPECT_EQ(changed, i < c.written) << "element " << i;
             }
-            EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "capacity unchanged";
+            EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), kAt), 0) << "capacity unchanged";
             EXPECT_TRUE(host.intact());
         }
     }
@@ -145,7 +152,7 @@ TEST(EnumInterfaces, ListIsEmptyAndPathUnchangedWhenTheLibraryGetsThem) {
     static const char path[] = "C:/producers/sim.cti";
     for (const char* p : {path, static_cast<const char*>(nullptr)}) {
         vsim::ScriptScope script;
-        HostList host(1, 64, 0, 3, 64);
+        HostList host(1, kItf, 0, 3, 64);
         int32_t count = -1;
         EXPECT_EQ(BRQ_EnumInterfacesByGenTL(&count, host.array.handle(), p), 0u);
         EXPECT_EQ(count, 0);
@@ -157,7 +164,8 @@ TEST(EnumInterfaces, ListIsEmptyAndPathUnchangedWhenTheLibraryGetsThem) {
     }
 }
 
-// Each element: the index at 24, the reserved words at 28..59 raw, the gap at
+// Each element: the index at 24 (12 in 32-bit LabVIEW), the reserved words
+// at 28..59 (16..47) raw, the gap at
 // 60 and the handles left alone; each text by the outbound rule on its own,
 // here into host strings of equal, longer and shorter length.
 TEST(EnumInterfaces, ElementsByteForByte) {
@@ -168,7 +176,7 @@ TEST(EnumInterfaces, ElementsByteForByte) {
     auto reply = std::make_unique<vsim::Reply>(ListReply(0x80000301u, 3, {&records[0], &full, &records[2]}));
     vsim::Push(*reply);
 
-    HostList host(2, 64, 0, 3, 64);
+    HostList host(2, kItf, 0, 3, 64);
     const std::string id0 = records[0].chInterfaceID;
     host.replace(0, 0, static_cast<uint32_t>(id0.size()));  // equal length
     host.replace(0, 1, 9);                                  // longer than "GEV"
@@ -181,9 +189,10 @@ TEST(EnumInterfaces, ElementsByteForByte) {
     const GenTLInterfaceInfo* written[2] = {&records[0], &full};
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE("element " + std::to_string(i));
-        Bytes want(before.data() + 8 + 64 * i, 64);
-        want.u32(24, static_cast<uint32_t>(written[i]->nCtiIndex)).raw(28, written[i]->nReserved, 32);
-        const Bytes got(host.array.element(i), 64);
+        Bytes want(before.data() + kAt + kItf * i, kItf);
+        want.u32(BRQ_ABI(24, 12), static_cast<uint32_t>(written[i]->nCtiIndex))
+            .raw(BRQ_ABI(28, 16), written[i]->nReserved, 32);
+        const Bytes got(host.array.element(i), kItf);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
     }
     EXPECT_EQ(host.text(0, 0).allocatedBytes(), id0) << "equal length: no terminator";
@@ -237,7 +246,7 @@ TEST(EnumDevicesByGenTL, InterfaceRecordByteForByte) {
         vsim::ScriptScope script;
         InterfaceCluster in(c.id, c.type, c.name);
         const Bytes clusterBefore(&in.cluster, sizeof in.cluster);
-        HostList host(1, 112, 0, 9, 64);
+        HostList host(1, kDev, 0, 9, 64);
         int32_t count = -1;
         EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in.cluster, &count, host.array.handle()), 0u);
         ASSERT_EQ(vsim::CallCount(), 1u);
@@ -258,7 +267,8 @@ TEST(EnumDevicesByGenTL, InterfaceRecordByteForByte) {
     }
 }
 
-// Each device element: the index at 72, the reserved words at 76..107, the
+// Each device element: the index at 72 (36 in 32-bit LabVIEW), the reserved
+// words at 76..107 (40..71), the
 // nine texts by position; the gap at 108 and the handles left alone.
 TEST(EnumDevicesByGenTL, ElementsByteForByte) {
     vsim::ScriptScope script;
@@ -266,18 +276,19 @@ TEST(EnumDevicesByGenTL, ElementsByteForByte) {
     auto reply = std::make_unique<vsim::Reply>(ListReply(0, 2, {&records[0], &records[1]}));
     vsim::Push(*reply);
     InterfaceCluster in("if-0", "GEV", "interface");
-    HostList host(3, 112, 0, 9, 64);
+    HostList host(3, kDev, 0, 9, 64);
     const auto before = host.array.snapshot();
     int32_t count = -1;
     EXPECT_EQ(BRQ_EnumDevicesByGenTL(&in.cluster, &count, host.array.handle()), 0u);
     EXPECT_EQ(count, 2);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE("element " + std::to_string(i));
-        Bytes want(before.data() + 8 + 112 * i, 112);
+        Bytes want(before.data() + kAt + kDev * i, kDev);
         if (i < 2) {
-            want.u32(72, static_cast<uint32_t>(records[i].nCtiIndex)).raw(76, records[i].nReserved, 32);
+            want.u32(BRQ_ABI(72, 36), static_cast<uint32_t>(records[i].nCtiIndex))
+                .raw(BRQ_ABI(76, 40), records[i].nReserved, 32);
         }
-        const Bytes got(host.array.element(i), 112);
+        const Bytes got(host.array.element(i), kDev);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
         for (int k = 0; k < 9; ++k) {
             EXPECT_EQ(host.text(i, static_cast<std::size_t>(k)).text(),
@@ -354,7 +365,7 @@ TEST(CreateHandleByGenTL, EnumeratedClusterGivesBackTheListedRecord) {
     auto reply = std::make_unique<vsim::Reply>(ListReply(0, 1, {&listed}));
     vsim::Push(*reply);
     InterfaceCluster in("if-0", "GEV", "interface");
-    HostList host(1, 112, 0, 9, 64);
+    HostList host(1, kDev, 0, 9, 64);
     int32_t count = -1;
     ASSERT_EQ(BRQ_EnumDevicesByGenTL(&in.cluster, &count, host.array.handle()), 0u);
     ASSERT_EQ(count, 1);
@@ -372,7 +383,7 @@ TEST(CreateHandleByGenTL, EnumeratedClusterGivesBackTheListedRecord) {
 
 TEST(GenTLExports, NullPointersAreRefusedBeforeTheLibrary) {
     vsim::ScriptScope script;
-    TestArray array(2, 112);
+    TestArray array(2, kDev);
     const auto before = array.snapshot();
     int32_t count = 7;
     void* handle = nullptr;
@@ -449,14 +460,14 @@ TEST(GenTLExports, EmptyArraysAreCalledAndCounted) {
 // -------------------------------------------------------------- simulation
 
 TEST(Simulation, ProducerToHandleAndDeviceQueries) {
-    HostList interfaces(4, 64, 0, 3, 64);
+    HostList interfaces(4, kItf, 0, 3, 64);
     int32_t count = -1;
     ASSERT_EQ(BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), "sim.cti"), 0u);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(interfaces.text(0, 0).text(), "sim-if-0:eth0");
     EXPECT_EQ(interfaces.text(1, 1).text(), "U3V");
 
-    HostList devices(4, 112, 0, 9, 64);
+    HostList devices(4, kDev, 0, 9, 64);
     ASSERT_EQ(
         BRQ_EnumDevicesByGenTL(&interfaces.array.as<HostGenTLInterfaceCluster>(0), &count, devices.array.handle()), 0u);
     ASSERT_EQ(count, 2);
@@ -468,9 +479,9 @@ TEST(Simulation, ProducerToHandleAndDeviceQueries) {
     EXPECT_EQ(BRQ_GetAllMatchInfo(genTLHandle, nullptr, &match), 0u);
 
     // A GigE camera from the classic enumeration answers string queries.
-    TestArray cameras(4, BRQ_DEVICE_CLUSTER_STRIDE, 0);
+    TestArray cameras(4, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 0);
     std::vector<std::unique_ptr<TestString>> strings;
-    for (std::size_t at = 56; at <= 96; at += 8) {
+    for (std::size_t at = 56; at <= BRQ_ABI(96, 76); at += kHandle) {
         strings.push_back(std::make_unique<TestString>(64, 'X'));
         PutHandle(cameras.element(0) + at, strings.back()->handle());
     }
@@ -483,7 +494,7 @@ TEST(Simulation, ProducerToHandleAndDeviceQueries) {
     EXPECT_EQ(BRQ_GetStringValue(camera, "DeviceSerialNumber", &value), 0u);
     EXPECT_EQ(serial.text(), "CVG12A0001");
 
-    HostList answers(4, 32, 0, 1, 16);
+    HostList answers(4, sizeof(HostActionCmdResultCluster), 0, 1, 16);
     CommandBlock cmd;
     ASSERT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, answers.array.handle()), 0u);
     ASSERT_EQ(count, 3);

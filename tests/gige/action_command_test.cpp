@@ -28,13 +28,18 @@ using brqtest::SetText;
 using brqtest::TestArray;
 using vantoro::ActionCmdResult;
 
+// A result element's size and where the elements start, as the host lays
+// them out (64-bit, 32-bit LabVIEW).
+constexpr std::size_t kResult = sizeof(HostActionCmdResultCluster);
+constexpr std::size_t kAt = offsetof(HostArrayBlock, elements);
+
 TEST(ActionCommand, RecordByteForByte) {
     int data = 0;
     for (void* pCmdData : {static_cast<void*>(&data), static_cast<void*>(nullptr)}) {
         SCOPED_TRACE(pCmdData != nullptr ? "pCmdData" : "null pCmdData");
         vsim::ScriptScope script;
         CommandBlock cmd;
-        TestArray results(2, 32);
+        TestArray results(2, kResult);
         int32_t count = -1;
         EXPECT_EQ(BRQ_GIGE_IssueActionCommand(pCmdData, &cmd.cluster(), &count, results.handle()), 0u);
         EXPECT_EQ(count, 0);
@@ -44,11 +49,11 @@ TEST(ActionCommand, RecordByteForByte) {
 
         const uint64_t p5 = 0x5555666677778888ull;
         const uintptr_t p = reinterpret_cast<uintptr_t>(pCmdData);
-        Bytes want(104);
+        Bytes want(BRQ_ABI(104, 96));
         want.u32(0, 0x11111111u).u32(4, 0x22222222u).u32(8, 0x33333333u).u32(12, 0x44444444u);
-        want.raw(16, &p5, 8).raw(24, &p, 8).u32(32, 0x99999999u);
+        want.raw(16, &p5, 8).raw(24, &p, sizeof p).u32(BRQ_ABI(32, 28), 0x99999999u);
         for (uint32_t w = 0; w < 14; ++w) {
-            want.u32(44 + 4 * w, 0xAB000000u + w);
+            want.u32(BRQ_ABI(44, 40) + 4 * w, 0xAB000000u + w);
         }
         const Bytes got(call.record, call.recordSize);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
@@ -74,18 +79,20 @@ TEST(ActionCommand, ReservedWordsComeBackFromTheRecord) {
         vsim::Reply reply;
         reply.status = c.status;
         if (c.libraryWrites) {
-            // Everything from record byte 32 on: nCmdParam6, the zero words,
-            // the reserved words and the gap.
-            for (uint32_t i = 0; i < 72; ++i) {
+            // Everything from nCmdParam6 on (record byte 32; 28 in the x86
+            // record): the zero words, the reserved words and the gap.
+            constexpr uint32_t kFrom = BRQ_ABI(32, 28);
+            constexpr uint32_t kLength = sizeof(vantoro::ActionCmdInfo) - kFrom;
+            for (uint32_t i = 0; i < kLength; ++i) {
                 reply.patch[i] = static_cast<uint8_t>(0xC0 + i);
             }
-            reply.patchOffset = 32;
-            reply.patchLength = 72;
+            reply.patchOffset = kFrom;
+            reply.patchLength = kLength;
         }
         vsim::Push(reply);
         CommandBlock cmd;
         const Bytes before(cmd.bytes, sizeof cmd.bytes);
-        TestArray results(1, 32);
+        TestArray results(1, kResult);
         int32_t count = -1;
         EXPECT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, results.handle()), c.status);
 
@@ -113,7 +120,7 @@ std::vector<ActionCmdResult> Answers(std::size_t n) {
 }
 
 // Each result element: the status at 8, the reserved words at 12..27, the gap
-// at 28 and the handle left alone; the address into host strings of equal,
+// at 28 (4, 8..23 and 24 in 32-bit LabVIEW) and the handle left alone; the address into host strings of equal,
 // longer and shorter length.
 TEST(ActionCommand, ResultElementsByteForByte) {
     vsim::ScriptScope script;
@@ -123,7 +130,7 @@ TEST(ActionCommand, ResultElementsByteForByte) {
     SetText(answers[2].strDeviceAddress, "172.16.0.12");      // 11
     SetText(answers[3].strDeviceAddress, Chars(16, 'a'));     // a full field
     vsim::Push(ResultReply(0x80000302u, 4, answers.data()));
-    HostList host(4, 32, 0, 1, 15);
+    HostList host(4, kResult, 0, 1, 15);
     host.replace(2, 0, 8);
     host.replace(3, 0, 16);
     const auto before = host.array.snapshot();
@@ -134,9 +141,10 @@ TEST(ActionCommand, ResultElementsByteForByte) {
     EXPECT_EQ(count, 4);
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE("element " + std::to_string(i));
-        Bytes want(before.data() + 8 + 32 * i, 32);
-        want.u32(8, static_cast<uint32_t>(answers[i].nStatus)).raw(12, answers[i].nReserved, 16);
-        const Bytes got(host.array.element(i), 32);
+        Bytes want(before.data() + kAt + kResult * i, kResult);
+        want.u32(BRQ_ABI(8, 4), static_cast<uint32_t>(answers[i].nStatus))
+            .raw(BRQ_ABI(12, 8), answers[i].nReserved, 16);
+        const Bytes got(host.array.element(i), kResult);
         EXPECT_EQ(got, want) << "differs at " << DiffOffsets(got.bytes(), want.bytes());
     }
     EXPECT_EQ(host.text(0, 0).allocatedBytes(), "192.168.100.101") << "equal length: no terminator";
@@ -174,14 +182,14 @@ TEST(ActionCommand, CountAndCapacityEdges) {
         vsim::Reply reply = ResultReply(c.status, c.found, c.noResults ? nullptr : answers.data());
         reply.fillResults = c.fill;
         vsim::Push(reply);
-        HostList host(c.capacity, 32, 0, 1, 16);
+        HostList host(c.capacity, kResult, 0, 1, 16);
         const auto before = host.array.snapshot();
         CommandBlock cmd;
         int32_t count = -1;
         EXPECT_EQ(BRQ_GIGE_IssueActionCommand(nullptr, &cmd.cluster(), &count, host.array.handle()), c.status);
         EXPECT_EQ(count, static_cast<int32_t>(c.found));
         for (std::size_t i = 0; i < c.capacity; ++i) {
-            const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + 32 * i, 32) != 0;
+            const bool changed = std::memcmp(host.array.element(i), before.data() + kAt + kResult * i, kResult) != 0;
             EXPECT_EQ(changed, i < c.written) << "element " << i;
             if (i < c.written) {
                 EXPECT_EQ(host.text(i, 0).text(), answers[i].strDeviceAddress);

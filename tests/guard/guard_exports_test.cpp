@@ -118,19 +118,21 @@ void ScriptAnswers() {
 HostActionCmdCluster gCommand{};
 HostGenTLInterfaceCluster gInterface{};  // null string handles: empty texts
 
+// The element a New enumeration of mask 0x1 fills: the New cluster, whose
+// shapes are one size on a 64-bit host; its GigE shape in 32-bit LabVIEW.
+constexpr const char* kNewGigEName = BRQ_ABI("HostDeviceClusterNew", "HostDeviceClusterNewGigE");
+
 const ListCase kLists[] = {
     {"BRQ_EnumDevices", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
      [](HostArray a, int32_t* n) { return BRQ_EnumDevices(1, n, a); }, ScriptCameras, "HostDeviceCluster"},
-    {"BRQ_EnumDevicesNew", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesNew(1, n, a); }, ScriptCameras, "HostDeviceClusterNew"},
+    {"BRQ_EnumDevicesNew", BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 56, 6, "hDeviceList",
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesNew(1, n, a); }, ScriptCameras, kNewGigEName},
     {"BRQ_EnumDevicesEx", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
      [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx(1, n, a, nullptr); }, ScriptCameras, "HostDeviceCluster"},
-    {"BRQ_EnumDevicesExNew", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }, ScriptCameras,
-     "HostDeviceClusterNew"},
-    {"BRQ_EnumDevicesEx2", BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, "hDeviceList",
-     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }, ScriptCameras,
-     "HostDeviceClusterNew"},
+    {"BRQ_EnumDevicesExNew", BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 56, 6, "hDeviceList",
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesExNew(1, n, a, nullptr); }, ScriptCameras, kNewGigEName},
+    {"BRQ_EnumDevicesEx2", BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 56, 6, "hDeviceList",
+     [](HostArray a, int32_t* n) { return BRQ_EnumDevicesEx2(1, n, a, nullptr, 0); }, ScriptCameras, kNewGigEName},
     {"BRQ_EnumInterfacesByGenTL", sizeof(HostGenTLInterfaceCluster), 0, 3, "hInterfaceList",
      [](HostArray a, int32_t* n) { return BRQ_EnumInterfacesByGenTL(n, a, "producer.cti"); }, ScriptInterfaces,
      "HostGenTLInterfaceCluster"},
@@ -166,7 +168,7 @@ TEST(HostGuard, ArrayOfAnotherTypeDefinitionGetsNothing) {
             c.script();
             HostList host(3, c.stride, c.firstSlot, c.slots, 64);
             host.array.ClaimDimSize(k.dimSize);
-            const std::size_t blockSize = 8 + 3 * c.stride + k.spare;
+            const std::size_t blockSize = offsetof(HostArrayBlock, elements) + 3 * c.stride + k.spare;
             host.array.block().ReportSize(blockSize);
             const auto before = host.array.snapshot();
             int32_t count = -1;
@@ -179,12 +181,14 @@ TEST(HostGuard, ArrayOfAnotherTypeDefinitionGetsNothing) {
             }
             EXPECT_TRUE(host.intact());
             const std::string cluster = c.cluster;
-            ExpectReport(output, std::string(c.name) + " " + c.parameter + ": dimSize " + std::to_string(k.dimSize) +
-                                     " needs a block of " +
-                                     std::to_string(8 + static_cast<uint64_t>(k.dimSize) * c.stride) + " bytes for " +
-                                     std::to_string(c.stride) + "-byte " + cluster + " elements, the block holds " +
-                                     std::to_string(blockSize) + ": the array is not of " + cluster +
-                                     " (check the type definition); no element written");
+            ExpectReport(
+                output,
+                std::string(c.name) + " " + c.parameter + ": dimSize " + std::to_string(k.dimSize) +
+                    " needs a block of " +
+                    std::to_string(offsetof(HostArrayBlock, elements) + static_cast<uint64_t>(k.dimSize) * c.stride) +
+                    " bytes for " + std::to_string(c.stride) + "-byte " + cluster + " elements, the block holds " +
+                    std::to_string(blockSize) + ": the array is not of " + cluster +
+                    " (check the type definition); no element written");
         }
     }
 }

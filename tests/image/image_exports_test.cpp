@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,57 @@ struct ImageExport {
     std::vector<Move> out;  // cluster <- record, after the call
     uint32_t (*call)(void* hDevice, void* data1, void* data2, void* cluster, const char* path);
 };
+
+// The camera library's x86 records: the same fields, 4-byte pointers and
+// none of the 64-bit gaps. For each record, its x86 size and where each
+// 64-bit offset the table names lies in it, written out from the x86 column
+// of the record layouts.
+struct X86Record {
+    std::size_t size;
+    std::map<std::size_t, std::size_t> at;  // 64-bit offset -> x86 offset
+};
+
+const std::map<std::string, X86Record>& X86Records() {
+    // clang-format off
+    static const X86Record kSave = {52, {{0, 0}, {8, 4}, {12, 8}, {16, 12}, {18, 14}, {24, 16}, {32, 20}, {36, 24},
+                                         {40, 28}, {44, 32}, {48, 36}, {52, 40}}};
+    static const std::map<std::string, X86Record> records = {
+        {"VTR_SaveImageEx", kSave},
+        {"VTR_SaveImageEx2", kSave},
+        {"VTR_SaveImageToFile", {316, {{0, 0}, {8, 4}, {16, 8}, {20, 12}, {22, 14}, {24, 16}, {28, 20}, {32, 24},
+                                       {288, 280}, {292, 284}}}},
+        {"VTR_ConvertPixelType", {48, {{0, 0}, {2, 2}, {4, 4}, {8, 8}, {16, 12}, {20, 16}, {24, 20}, {32, 24},
+                                       {36, 28}, {40, 32}}}},
+        {"VTR_DisplayOneFrame", {36, {{0, 0}, {8, 4}, {16, 8}, {20, 12}, {22, 14}, {24, 16}, {28, 20}}}},
+        {"VTR_StartRecord", {56, {{0, 0}, {4, 4}, {6, 6}, {8, 8}, {12, 12}, {16, 16}, {24, 20}, {32, 24}}}},
+        {"VTR_InputOneFrame", {40, {{0, 0}, {8, 4}, {12, 8}}}},
+        {"VTR_SavePointCloudData", {68, {{0, 0}, {4, 4}, {8, 8}, {16, 12}, {24, 16}, {32, 20}, {40, 24}, {44, 28},
+                                         {48, 32}, {52, 36}}}},
+        {"VTR_FileAccessRead", {136, {{0, 0}, {8, 4}, {16, 8}}}},
+        {"VTR_FileAccessWrite", {136, {{0, 0}, {8, 4}, {16, 8}}}},
+    };
+    // clang-format on
+    return records;
+}
+
+// The table for the x86 build: every record offset moved to its x86 place.
+[[maybe_unused]] std::vector<ImageExport> ForX86(std::vector<ImageExport> exports) {
+    for (ImageExport& e : exports) {
+        const X86Record& r = X86Records().at(e.libraryFunction);
+        const auto at = [&](std::size_t offset) { return offset == kNone ? kNone : r.at.at(offset); };
+        e.recordSize = r.size;
+        for (Move& m : e.in) {
+            m.to = at(m.to);
+        }
+        for (Move& m : e.out) {
+            m.from = at(m.from);
+        }
+        e.data1At = at(e.data1At);
+        e.data2At = at(e.data2At);
+        e.pathAt = at(e.pathAt);
+    }
+    return exports;
+}
 
 // The tables of the layouts, written out independently of the structs.
 const std::vector<ImageExport>& Exports() {
@@ -110,7 +162,12 @@ const std::vector<ImageExport>& Exports() {
          }},
     };
     // clang-format on
+#if BRQ_ABI_X86
+    static const std::vector<ImageExport> x86 = ForX86(exports);
+    return x86;
+#else
     return exports;
+#endif
 }
 
 constexpr uint8_t kGuard = 0xEE;
@@ -134,9 +191,9 @@ struct HostCluster {
 };
 
 // Pass-through values that no cluster byte resembles.
-void* const kHandle = reinterpret_cast<void*>(uintptr_t{0x0000'7F11'2233'4450});
-void* const kData1 = reinterpret_cast<void*>(uintptr_t{0x0000'7E55'6677'8890});
-void* const kData2 = reinterpret_cast<void*>(uintptr_t{0x0000'7D99'AABB'CCD0});
+void* const kHandle = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x0000'7F11'2233'4450, 0x7F11'4450)});
+void* const kData1 = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x0000'7E55'6677'8890, 0x7E55'8890)});
+void* const kData2 = reinterpret_cast<void*>(uintptr_t{BRQ_ABI(0x0000'7D99'AABB'CCD0, 0x7D99'CCD0)});
 
 Bytes ExpectedRecord(const ImageExport& e, const uint8_t* cluster, const std::string& path) {
     Bytes want(e.recordSize);  // unnamed bytes and alignment gaps: zero
@@ -144,10 +201,10 @@ Bytes ExpectedRecord(const ImageExport& e, const uint8_t* cluster, const std::st
         want.raw(m.to, cluster + m.from, m.width);
     }
     if (e.data1At != kNone) {
-        want.raw(e.data1At, &kData1, 8);
+        want.raw(e.data1At, &kData1, sizeof kData1);
     }
     if (e.data2At != kNone) {
-        want.raw(e.data2At, &kData2, 8);
+        want.raw(e.data2At, &kData2, sizeof kData2);
     }
     if (e.pathAt != kNone) {
         want.text(e.pathAt, path);

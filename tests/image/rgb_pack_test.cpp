@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, HugeRunTest, testing::ValuesIn(kAllKernels), C
 // the operating system whether it saves the AVX registers), not from the
 // detection under test.
 TEST(PackDispatch, PicksTheHighestSupportedLevel) {
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
     __builtin_cpu_init();
     const bool ssse3 = __builtin_cpu_supports("ssse3") != 0;
     const bool avx2 = __builtin_cpu_supports("avx2") != 0;

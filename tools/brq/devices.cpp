@@ -199,6 +199,15 @@ StringSlots NewUnionSlots(const HostDeviceClusterNew& c) {
     return c.stHeader.nTLayerType == kGigE ? StringSlots(kNewGigESlots) : StringSlots(kNewType4Slots);
 }
 
+// The element size of an array of the shape: a New shape's own, which in
+// 32-bit LabVIEW differ (the union, an experiment, at the union's size).
+std::size_t StrideFor(Shape, const HostDeviceCluster*) { return sizeof(HostDeviceCluster); }
+std::size_t StrideFor(Shape shape, const HostDeviceClusterNew*) {
+    return shape == Shape::NewType4  ? BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE
+           : shape == Shape::NewGigE ? BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE
+                                     : sizeof(HostDeviceClusterNew);
+}
+
 HostArrayOf<HostDeviceCluster>::SlotsOf SlotsFor(Shape, const HostDeviceCluster*) { return ClassicSlots; }
 HostArrayOf<HostDeviceClusterNew>::SlotsOf SlotsFor(Shape shape, const HostDeviceClusterNew*) {
     return shape == Shape::NewType4 ? NewType4Slots : shape == Shape::NewUnion ? NewUnionSlots : NewGigESlots;
@@ -272,7 +281,10 @@ struct DeviceArray {
     int calls = 0;       // enumerations into it so far
 
     DeviceArray(uint32_t m, Shape s, const HostSizes& sizes)
-        : mask(m), shape(s), array(sizes, SlotsFor(s, static_cast<const typename Layout::Cluster*>(nullptr))) {
+        : mask(m),
+          shape(s),
+          array(sizes, SlotsFor(s, static_cast<const typename Layout::Cluster*>(nullptr)),
+                StrideFor(s, static_cast<const typename Layout::Cluster*>(nullptr))) {
         for (uint64_t i = 0; i < array.capacity(); ++i) {
             GrantStrings(array[i], shape, mask, sizes, strings);
         }

@@ -80,7 +80,7 @@ Json Devices(Session& s, HostGenTLInterfaceCluster& itf, const std::string& labe
     for (uint64_t i = 0; i < Filled(found, devices.capacity()); ++i) {
         BRQ_DeviceHandle handle = nullptr;
         const uint32_t created = BRQ_EXPORT(s.library, BRQ_CreateHandleByGenTL)(&handle, &devices[i]);
-        part["devices"][i]["handle"] = handle != nullptr;
+        part["devices"][static_cast<std::size_t>(i)]["handle"] = handle != nullptr;
         s.report.Call("BRQ_CreateHandleByGenTL(" + label + " #" + std::to_string(i) + ")", created,
                       handle != nullptr ? "handle received" : "no handle");
     }
@@ -166,7 +166,7 @@ void GenTLCommand(Session& session, const std::string& producer) {
     for (uint64_t i = 0; i < filled; ++i) {
         const Json devices = Devices(session, interfaces[i], "interface " + std::to_string(i));
         for (auto& [key, value] : devices.items()) {
-            list[i][key] = value;
+            list[static_cast<std::size_t>(i)][key] = value;
         }
     }
     report.Current()["interfaces"] = list;

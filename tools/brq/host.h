@@ -102,9 +102,12 @@ class HostArrayOf : public hostsim::ArrayOf<Element> {
 public:
     using SlotsOf = StringSlots (*)(const Element&);
 
-    HostArrayOf(uint64_t capacity, SlotsOf slotsOf)
-        : hostsim::ArrayOf<Element>(capacity, 0, hostsim::Placement::Heap), slotsOf_(slotsOf) {}
-    HostArrayOf(const HostSizes& sizes, SlotsOf slotsOf) : HostArrayOf(sizes.capacity, slotsOf) {}
+    // `stride`: the element size, when the type definition is one shape of a
+    // union of shapes of other sizes (a New array in 32-bit LabVIEW).
+    HostArrayOf(uint64_t capacity, SlotsOf slotsOf, std::size_t stride = sizeof(Element))
+        : hostsim::ArrayOf<Element>(capacity, 0, hostsim::Placement::Heap, stride), slotsOf_(slotsOf) {}
+    HostArrayOf(const HostSizes& sizes, SlotsOf slotsOf, std::size_t stride = sizeof(Element))
+        : HostArrayOf(sizes.capacity, slotsOf, stride) {}
     ~HostArrayOf() {
         const auto n = static_cast<std::size_t>(capacity());
         for (std::size_t i = 0; i < n; ++i) {
@@ -116,7 +119,7 @@ public:
                 std::memset(element + offset, 0, sizeof string);
             }
         }
-        hostsim::ReleaseAsLabVIEW(this->handle(), sizeof(Element), StringSlots());
+        hostsim::ReleaseAsLabVIEW(this->handle(), this->stride(), StringSlots());
     }
     HostArrayOf(const HostArrayOf&) = delete;
     HostArrayOf& operator=(const HostArrayOf&) = delete;

@@ -64,9 +64,14 @@ void AddGlobals(CLI::App* app, Globals& g) {
         ->group(kGlobalGroup);
 }
 
+// The ABI this program and the library it loads are built for: the host
+// layouts the library lays out ("x86": 32-bit LabVIEW's, "x64": a 64-bit
+// host's).
+constexpr const char* kAbi = BRQ_ABI_X86 != 0 ? "x86" : "x64";
+
 void Header(const brq::Library& library, const brq::HostSizes& sizes, brq::Report& report, brq::Json& header) {
     const std::string version = library.version();
-    header["library"] = {{"path", library.path()}, {"version", version}};
+    header["library"] = {{"path", library.path()}, {"version", version}, {"abi", kAbi}};
     // The host this program plays, and what its memory manager (the
     // functions it exports under LabVIEW's names) does.
     header["host"] = brq::kHostName;
@@ -127,7 +132,7 @@ int PrintVersions(const Globals& globals, brq::Json document) {
         BRQ_EXPORT(library, BRQ_EnumDevices);  // that it is a Brisquel library at all
         const std::string v = library.version();
         if (json) {
-            document["library"] = {{"path", library.path()}, {"version", v}};
+            document["library"] = {{"path", library.path()}, {"version", v}, {"abi", kAbi}};
             document["host"] = brq::kHostName;
             document["exit"] = 0;
             std::printf("%s\n", document.dump(2).c_str());

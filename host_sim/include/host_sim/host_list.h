@@ -47,15 +47,15 @@ struct HostList {
             for (std::size_t k = 0; k < textSlots; ++k) {
                 if (how.strings) {
                     strings.push_back(std::make_unique<String>(textLength, how.text, how.placement));
-                    PutHandle(slot(i, k), strings.back()->handle());
+                    PutHandle(slot(static_cast<std::size_t>(i), k), strings.back()->handle());
                 } else {
-                    PutHandle(slot(i, k), nullptr);
+                    PutHandle(slot(static_cast<std::size_t>(i), k), nullptr);
                 }
             }
         }
     }
     HostArray handle() const { return array.handle(); }
-    uint8_t* slot(std::size_t i, std::size_t k) { return array.element(i) + firstSlot + 8 * k; }
+    uint8_t* slot(std::size_t i, std::size_t k) { return array.element(i) + firstSlot + kHandleBytes * k; }
     String& text(std::size_t i, std::size_t k) { return *strings[i * slots + k]; }
     // Gives one slot a fresh string of another length.
     void replace(std::size_t i, std::size_t k, uint32_t textLength) {

@@ -228,13 +228,20 @@ private:
     Handle handle_;
 };
 
-// LabVIEW leaves the four bytes between an array's count and its first
-// 8-byte-aligned element unset; host_sim fills them with this, so that code
-// that reads them sees something other than zero.
+// 64-bit LabVIEW leaves the four bytes between an array's count and its
+// first 8-byte-aligned element unset; host_sim fills them with this, so that
+// code that reads them sees something other than zero.
 inline constexpr uint32_t kUnsetPadding = 0xABABABABu;
 
-// A LabVIEW array handle: a 32-bit element count (dimSize), four bytes of
-// padding that LabVIEW does not set, then the elements from byte 8.
+// Where an array block's elements start, as the host lays the block out:
+// byte 8 on a 64-bit host, byte 4 in 32-bit LabVIEW (no padding).
+inline constexpr std::size_t kElementsAt = offsetof(HostArrayBlock, elements);
+// A handle's width in an element: 8 bytes, or 4 in 32-bit LabVIEW.
+inline constexpr std::size_t kHandleBytes = sizeof(HostString);
+
+// A LabVIEW array handle: a 32-bit element count (dimSize), on a 64-bit
+// host four bytes of padding that LabVIEW does not set, then the elements
+// from kElementsAt.
 class Array {
 public:
     Array(uint64_t capacity, std::size_t stride, uint8_t fill = 0, Placement placement = Placement::Fenced);
@@ -246,11 +253,12 @@ public:
     int32_t dimSize() const;
     // Makes the count field say something other than what was allocated.
     void ClaimDimSize(int32_t claimed);
-    // The padding bytes after the count, as one 32-bit value.
+    // The padding bytes after the count, as one 32-bit value (a 64-bit
+    // host's; 32-bit LabVIEW has none, and this does nothing there).
     void SetPadding(uint32_t padding);
     uint64_t allocatedCapacity() const { return allocated_; }
     std::size_t stride() const { return stride_; }
-    uint8_t* element(std::size_t i) { return block().data() + 8 + i * stride_; }
+    uint8_t* element(std::size_t i) { return block().data() + kElementsAt + i * stride_; }
     template <typename T>
     T& as(std::size_t i) {
         return *reinterpret_cast<T*>(element(i));
@@ -270,9 +278,12 @@ private:
 template <typename Element>
 class ArrayOf : public Array {
 public:
-    explicit ArrayOf(uint64_t capacity, uint8_t fill = 0, Placement placement = Placement::Fenced)
-        : Array(capacity, sizeof(Element), fill, placement) {}
-    Element& operator[](std::size_t i) { return as<Element>(i); }
+    // `stride`: the element size of the host's type definition, when it is
+    // smaller than Element (a union of shapes whose sizes differ).
+    explicit ArrayOf(uint64_t capacity, uint8_t fill = 0, Placement placement = Placement::Fenced,
+                     std::size_t stride = sizeof(Element))
+        : Array(capacity, stride, fill, placement) {}
+    Element& operator[](uint64_t i) { return as<Element>(static_cast<std::size_t>(i)); }
 };
 
 }  // namespace hostsim

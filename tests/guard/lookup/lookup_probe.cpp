@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
     int32_t count = -1;
     long filled = 0;
     for (int32_t dimSize = 1; dimSize <= static_cast<int32_t>(kElements) && status == 0; ++dimSize) {
-        hostsim::Array array(kElements, BRQ_DEVICE_CLUSTER_STRIDE, 0);
+        hostsim::Array array(kElements, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 0);
         array.ClaimDimSize(dimSize);
-        array.block().ReportSize(8 + 4 * BRQ_DEVICE_CLUSTER_STRIDE);
+        array.block().ReportSize(hostsim::kElementsAt + 4 * BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE);
         vsim::BeginScript();
         vsim::Reply reply;
         reply.SetList(kElements, std::vector<const void*>(kElements, &camera));

@@ -1,7 +1,8 @@
 // A module that stands in for one of the places LabVIEW's memory manager
 // lives (LabVIEW.exe, lvffrt.dll, lvrt.dll; liblvrt.so on Linux). Its
 // DSGetHandleSize answers, for every block, the size of an array block of
-// STANDIN_ELEMENTS device elements, so that a caller that filled that many
+// STANDIN_ELEMENTS device elements (of the New GigE shape the probe
+// enumerates), so that a caller that filled that many
 // elements shows which module it asked.
 #include <cstdint>
 
@@ -14,5 +15,5 @@
 #endif
 
 extern "C" STANDIN_EXPORT int32_t DSGetHandleSize(const void* /*handle*/) {
-    return 8 + STANDIN_ELEMENTS * BRQ_DEVICE_CLUSTER_STRIDE;
+    return offsetof(HostArrayBlock, elements) + STANDIN_ELEMENTS * BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE;
 }
