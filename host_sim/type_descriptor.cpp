@@ -34,9 +34,12 @@ void PadToEven(Bytes& b) {
 // A type from its code and data: the length word first, the label last.
 Bytes Finish(uint8_t code, const Bytes& data, std::string_view label) {
     Bytes b;
+    b.reserve(4 + data.size() + 2 + label.size());
     Put16(b, 0);
     Put16(b, (label.empty() ? 0u : uint32_t{kLabelled} << 8) | code);
-    b.insert(b.end(), data.begin(), data.end());
+    for (const uint8_t byte : data) {  // one at a time: GCC 12 misreads a range insert after push_back as an overread
+        b.push_back(byte);
+    }
     PadToEven(b);
     if (!label.empty()) {
         PutPascal(b, label);
