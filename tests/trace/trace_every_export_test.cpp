@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,15 +34,46 @@ std::string Contents(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+bool AllDigits(const std::string& s, std::size_t from, std::size_t to) {
+    if (from >= to) {
+        return false;
+    }
+    for (std::size_t i = from; i < to; ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The trace's lines without the call's number, the thread and the duration.
 std::vector<std::string> Steady(const std::string& text) {
-    static const std::regex number("^Brisquel trace: #[0-9]+ ");
-    static const std::regex thread("; thread [0-9]+(, [0-9]+ us)?$");
+    const std::string start = "Brisquel trace: #";
+    const std::string thread = "; thread ";
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        line = std::regex_replace(line, number, "Brisquel trace: ");
-        lines.push_back(std::regex_replace(line, thread, ""));
+        // "Brisquel trace: #N " -> "Brisquel trace: "
+        if (line.rfind(start, 0) == 0) {
+            const std::size_t space = line.find(' ', start.size());
+            if (space != std::string::npos && AllDigits(line, start.size(), space)) {
+                line = "Brisquel trace: " + line.substr(space + 1);
+            }
+        }
+        // "; thread N" or "; thread N, M us" at the end -> ""
+        const std::size_t at = line.rfind(thread);
+        if (at != std::string::npos) {
+            const std::size_t digits = at + thread.size();
+            const std::size_t comma = line.find(", ", digits);
+            const bool bare = AllDigits(line, digits, line.size());
+            const bool timed = comma != std::string::npos && AllDigits(line, digits, comma) &&
+                               line.size() > comma + 5 && line.compare(line.size() - 3, 3, " us") == 0 &&
+                               AllDigits(line, comma + 2, line.size() - 3);
+            if (bare || timed) {
+                line.erase(at);
+            }
+        }
+        lines.push_back(line);
     }
     return lines;
 }
