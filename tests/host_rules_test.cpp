@@ -873,7 +873,7 @@ TEST_F(HostRules, OneLinePerCallNamingTheFirstChange) {
         HostGuard guard("BRQ_Test", "pCluster");
         CopyFromHostString(first.string.handle(), field, guard, FieldName{"chText", 0});
         CopyFromHostString(second.string.handle(), field, guard, FieldName{"chText", 1});
-        guard.Enter("hList");
+        guard.MoveTo("hList");
         guard.AtElement(4);
         CopyFromHostString(third.string.handle(), field, guard, FieldName{"chOther"});
     });

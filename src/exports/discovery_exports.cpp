@@ -41,7 +41,7 @@ Refusal DeviceListRefusal(HostGuard& guard, uint32_t nTLayerMask, const int32_t*
         // In 32-bit LabVIEW the shapes differ in size too: refused on every host.
         if (AsksForBothNewShapes(nTLayerMask) && (BRQ_ABI_X86 != 0 || guard.hasMemoryManager()) &&
             pnDeviceNum != nullptr) [[unlikely]] {
-            guard.Enter("nTLayerMask");
+            guard.MoveTo("nTLayerMask");
             guard.BothTransports(nTLayerMask);
             return Refusal{"nTLayerMask",
                            "asks for GigE (0x1) and type-4 (0x4) devices, which no New array holds; "
@@ -74,7 +74,7 @@ struct EnumDevices {
         }
         args.Measured(guard, brisquel::device::ElementSizeFor<Cluster>(nTLayerMask));
         call.Arguments();
-        guard.Enter("hDeviceList");
+        guard.MoveTo("hDeviceList");
         DeviceInfoList list{};
         const uint32_t status = VTR_EnumDevices(nTLayerMask, &list);
         const int32_t count = DevicesIntoHost<Cluster>(list, nTLayerMask, pnDeviceNum, hDeviceList, guard);
@@ -96,7 +96,7 @@ struct EnumDevicesEx {
         }
         args.Measured(guard, brisquel::device::ElementSizeFor<Cluster>(nTLayerMask));
         call.Arguments();
-        guard.Enter("hDeviceList");
+        guard.MoveTo("hDeviceList");
         DeviceInfoList list{};
         const uint32_t status = VTR_EnumDevicesEx(nTLayerMask, &list, pEnumParam);
         const int32_t count = DevicesIntoHost<Cluster>(list, nTLayerMask, pnDeviceNum, hDeviceList, guard);
@@ -119,7 +119,7 @@ struct EnumDevicesEx2 {
         }
         args.Measured(guard, brisquel::device::ElementSizeFor<Cluster>(nTLayerMask));
         call.Arguments();
-        guard.Enter("hDeviceList");
+        guard.MoveTo("hDeviceList");
         DeviceInfoList list{};
         const uint32_t status = VTR_EnumDevicesEx2(nTLayerMask, &list, pEnumParam, nEnumParam);
         const int32_t count = DevicesIntoHost<Cluster>(list, nTLayerMask, pnDeviceNum, hDeviceList, guard);
@@ -200,7 +200,7 @@ struct GetDeviceInfo {
         if (writes) {
             RecordIntoElement(record, *pDeviceCluster, guard);
         }
-        call.Later(writes ? "written back" : "not written back: a failure, or the device's type is not the cluster's");
+        call.FirstOutput(writes ? "written back" : "not written back: a failure, or the device's type is not the cluster's");
         return call.Returns(status, guard);
     }
 };

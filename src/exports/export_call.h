@@ -89,7 +89,7 @@ public:
     uint32_t ReturnsList(uint32_t status, int32_t /*count*/, const host::HostGuard& /*guard*/) noexcept {
         return status;
     }
-    void Later(const char* /*text*/) noexcept {}
+    void FirstOutput(const char* /*text*/) noexcept {}
     void Texts(const host::HostGuard& /*guard*/, bool /*writesTexts*/ = true) noexcept {}
     static NoLine Output(const char* /*name*/) noexcept { return {}; }
 };
@@ -161,9 +161,9 @@ public:
         return status;
     }
     // An output known before the result (a literal).
-    void Later(const char* text) noexcept {
+    void FirstOutput(const char* text) noexcept {
         if (trace_.on()) {
-            trace_.Later(text);
+            trace_.FirstOutput(text);
         }
     }
     // What the host's memory received, by a call that writes texts (or,

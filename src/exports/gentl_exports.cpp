@@ -47,7 +47,7 @@ struct EnumInterfaces {
         }
         args.Measured(guard, sizeof(HostGenTLInterfaceCluster));
         call.Arguments();
-        guard.Enter("hInterfaceList");
+        guard.MoveTo("hInterfaceList");
         vantoro::GenTLInterfaceInfoList list{};
         const uint32_t status = VTR_EnumInterfacesByGenTL(&list, strGenTLPath);
         *pnInterfaceNum = static_cast<int32_t>(InterfaceListToHostArray(list, hInterfaceList, guard));
@@ -72,7 +72,7 @@ struct EnumGenTLDevices {
         args.record = &record;
         args.Measured(guard, sizeof(HostGenTLDeviceCluster));
         call.Arguments();
-        guard.Enter("hDeviceList");
+        guard.MoveTo("hDeviceList");
         vantoro::GenTLDeviceInfoList list{};
         const uint32_t status = VTR_EnumDevicesByGenTL(&record, &list);
         *pnDeviceNum = static_cast<int32_t>(GenTLDeviceListToHostArray(list, hDeviceList, guard));
@@ -96,7 +96,7 @@ struct IssueActionCommand {
         args.record = &record;
         args.Measured(guard, sizeof(HostActionCmdResultCluster));
         call.Arguments();
-        guard.Enter("hResultList");
+        guard.MoveTo("hResultList");
         vantoro::ActionCmdResultList list{};
         const uint32_t status = VTR_GIGE_IssueActionCommand(&record, &list);
         ActionCmdReservedToHostCluster(record, *pActionCmd);

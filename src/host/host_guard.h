@@ -53,7 +53,7 @@ public:
     HostGuard& operator=(const HostGuard&) = delete;
 
     // The call moves on to another of the export's parameters.
-    void Enter(const char* parameter) noexcept {
+    void MoveTo(const char* parameter) noexcept {
         parameter_ = parameter;
         element_ = kNoElement;
     }

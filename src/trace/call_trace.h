@@ -218,7 +218,7 @@ public:
     TraceLine& Output(const char* name) noexcept;
     // An output known before the result: it follows the result as the
     // first output. `text` must outlive the call (a literal).
-    void Later(const char* text) noexcept { later_ = text; }  // only while on()
+    void FirstOutput(const char* text) noexcept { later_ = text; }  // only while on()
 
 private:
     [[gnu::cold, gnu::noinline]] void Begin(const char* exportName) noexcept;

@@ -300,8 +300,8 @@ std::string VerifyDeviceInfo(Scene& s, uint64_t result, bool newLayout) {
         return "status " + Hex(static_cast<uint32_t>(result));
     }
     if (PlaysAResizingHost()) {
-        const HostString written = newLayout ? s.fresh.stGigE.chModelName : s.classic.stGigE.chModelName;
-        const HostString other = newLayout ? s.classic.stGigE.chModelName : s.fresh.stGigE.chModelName;
+        const HostString written = newLayout ? s.clusterNew.stGigE.chModelName : s.classic.stGigE.chModelName;
+        const HostString other = newLayout ? s.classic.stGigE.chModelName : s.clusterNew.stGigE.chModelName;
         if (TextOf(written) != s.Model() || other != nullptr) {
             return "model name: " + TextOf(written);
         }
@@ -652,7 +652,7 @@ void Scene::Release() {
         }
     };
     releaseGigE(classic.stGigE);
-    releaseGigE(fresh.stGigE);
+    releaseGigE(clusterNew.stGigE);
     ReleaseString(interfaceCluster.chInterfaceID, released);
     ReleaseString(interfaceCluster.chTLType, released);
     ReleaseString(interfaceCluster.chDisplayName, released);
@@ -692,16 +692,16 @@ void Scene::Reset() {
     }
     modelName = gResizingHost ? nullptr : std::make_unique<TestString>(40, 'M');
     std::memset(&classic, 0xA5, sizeof classic);
-    std::memset(&fresh, 0xA5, sizeof fresh);
+    std::memset(&clusterNew, 0xA5, sizeof clusterNew);
     const DeviceInfo& gige = devices[0];
     std::memcpy(&classic.stHeader, &gige.stHeader, sizeof gige.stHeader);
-    std::memcpy(&fresh.stHeader, &gige.stHeader, sizeof gige.stHeader);
+    std::memcpy(&clusterNew.stHeader, &gige.stHeader, sizeof gige.stHeader);
     HostString* classicSlots[6] = {&classic.stGigE.chManfacName,    &classic.stGigE.chModelName,
                                    &classic.stGigE.chDeviceVersion, &classic.stGigE.chManufacturerSpecificInfo,
                                    &classic.stGigE.chSerialNumber,  &classic.stGigE.chUserDefinedName};
-    HostString* freshSlots[6] = {&fresh.stGigE.chManfacName,    &fresh.stGigE.chModelName,
-                                 &fresh.stGigE.chDeviceVersion, &fresh.stGigE.chManufacturerSpecificInfo,
-                                 &fresh.stGigE.chSerialNumber,  &fresh.stGigE.chUserDefinedName};
+    HostString* freshSlots[6] = {&clusterNew.stGigE.chManfacName,    &clusterNew.stGigE.chModelName,
+                                 &clusterNew.stGigE.chDeviceVersion, &clusterNew.stGigE.chManufacturerSpecificInfo,
+                                 &clusterNew.stGigE.chSerialNumber,  &clusterNew.stGigE.chUserDefinedName};
     for (int i = 0; i < 6; ++i) {
         *classicSlots[i] = i != 1                 ? clusterStrings[static_cast<std::size_t>(i)]->handle()
                            : modelName != nullptr ? modelName->handle()
@@ -799,11 +799,11 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_CreateHandleByGenTL", "VTR_CreateHandleByGenTL", ArrangeGenTLHandle,
          [](S& s) -> uint64_t { return BRQ_CreateHandleByGenTL(&s.handle, &s.genTLDeviceCluster); }, VerifyGenTLHandle},
         {"BRQ_CreateHandleNew", "VTR_CreateHandle", ArrangeCluster,
-         [](S& s) -> uint64_t { return BRQ_CreateHandleNew(&s.handle, &s.fresh); }, VerifyHandle},
+         [](S& s) -> uint64_t { return BRQ_CreateHandleNew(&s.handle, &s.clusterNew); }, VerifyHandle},
         {"BRQ_CreateHandleWithoutLog", "VTR_CreateHandleWithoutLog", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLog(&s.handle, &s.classic); }, VerifyHandle},
         {"BRQ_CreateHandleWithoutLogNew", "VTR_CreateHandleWithoutLog", ArrangeCluster,
-         [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLogNew(&s.handle, &s.fresh); }, VerifyHandle},
+         [](S& s) -> uint64_t { return BRQ_CreateHandleWithoutLogNew(&s.handle, &s.clusterNew); }, VerifyHandle},
         {"BRQ_DisplayOneFrame", "VTR_DisplayOneFrame", ArrangeImage<offsetof(vantoro::DisplayFrameParam, nReserved)>,
          [](S& s) -> uint64_t {
              return BRQ_DisplayOneFrame(s.opaque, s.imageData, s.imageData, ImageCluster<HostDisplayFrameCluster>(s));
@@ -850,7 +850,7 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_GIGE_GetMulticastStatus", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatus(&s.classic, s.multicast); }, VerifyMulticast},
         {"BRQ_GIGE_GetMulticastStatusNew", "VTR_GIGE_GetMulticastStatus", ArrangeCluster,
-         [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatusNew(&s.fresh, s.multicast); }, VerifyMulticast},
+         [](S& s) -> uint64_t { return BRQ_GIGE_GetMulticastStatusNew(&s.clusterNew, s.multicast); }, VerifyMulticast},
         {"BRQ_GIGE_IssueActionCommand", "VTR_GIGE_IssueActionCommand", ArrangeActionCommand,
          [](S& s) -> uint64_t {
              return BRQ_GIGE_IssueActionCommand(s.opaque, &s.actionCmd, &s.count, s.resultArray->handle());
@@ -862,7 +862,7 @@ const std::vector<ExportCheck>& ExportChecks() {
          [](S& s) -> uint64_t { return BRQ_GetDeviceInfo(s.opaque, &s.classic); },
          [](S& s, uint64_t r) { return VerifyDeviceInfo(s, r, false); }},
         {"BRQ_GetDeviceInfoNew", "VTR_GetDeviceInfo", ArrangeDeviceInfo,
-         [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.fresh); },
+         [](S& s) -> uint64_t { return BRQ_GetDeviceInfoNew(s.opaque, &s.clusterNew); },
          [](S& s, uint64_t r) { return VerifyDeviceInfo(s, r, true); }},
         {"BRQ_GetStringValue", "VTR_GetStringValue", ArrangeStringValue,
          [](S& s) -> uint64_t { return BRQ_GetStringValue(s.opaque, "DeviceModelName", &s.stringValue); },
@@ -875,7 +875,7 @@ const std::vector<ExportCheck>& ExportChecks() {
         {"BRQ_IsDeviceAccessible", "VTR_IsDeviceAccessible", ArrangeCluster,
          [](S& s) -> uint64_t { return BRQ_IsDeviceAccessible(&s.classic, 1); }, VerifyAccess},
         {"BRQ_IsDeviceAccessibleNew", "VTR_IsDeviceAccessible", ArrangeCluster,
-         [](S& s) -> uint64_t { return BRQ_IsDeviceAccessibleNew(&s.fresh, 1); }, VerifyAccess},
+         [](S& s) -> uint64_t { return BRQ_IsDeviceAccessibleNew(&s.clusterNew, 1); }, VerifyAccess},
         {"BRQ_SaveImage", "VTR_SaveImageEx", ArrangeImage<offsetof(vantoro::SaveImageParam, nSaveParam5)>,
          [](S& s) -> uint64_t {
              return BRQ_SaveImage(s.imageData, s.imageData, ImageCluster<HostSaveImageCluster>(s));

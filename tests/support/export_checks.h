@@ -46,7 +46,7 @@ struct Scene {
 
     // One GigE device in both cluster layouts, its texts in host strings.
     HostDeviceCluster classic{};
-    HostDeviceClusterNew fresh{};
+    HostDeviceClusterNew clusterNew{};
     std::vector<std::unique_ptr<TestString>> clusterStrings;
     std::unique_ptr<TestString> modelName;  // roomy: receives the library's model name
 
