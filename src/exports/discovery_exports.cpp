@@ -200,7 +200,8 @@ struct GetDeviceInfo {
         if (writes) {
             RecordIntoElement(record, *pDeviceCluster, guard);
         }
-        call.FirstOutput(writes ? "written back" : "not written back: a failure, or the device's type is not the cluster's");
+        call.FirstOutput(writes ? "written back"
+                                : "not written back: a failure, or the device's type is not the cluster's");
         return call.Returns(status, guard);
     }
 };
