@@ -10,7 +10,6 @@
 // dropped, "..." in their place.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -199,7 +198,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     result.resize(std::min<std::size_t>(result.size(), 56));
     const std::string line = Build(args, result);
     if (!Sound(line, args, result)) {
-        std::fprintf(stderr, "line: %s\nwhole args: %s\n", line.c_str(), Whole(args, 0).c_str());
         std::abort();
     }
     return 0;
