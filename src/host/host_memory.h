@@ -479,6 +479,15 @@ consteval uint64_t StringWords(Offsets... offsets) {
 // The byte of a String slot's word.
 constexpr std::size_t SlotAt(uint64_t words) { return kHandleBytes * static_cast<std::size_t>(__builtin_ctzll(words)); }
 
+// The value in a handle's place in an element, and a value put there: read
+// and written as bytes, at whatever address the host put the element.
+inline void* HandleWordAt(const unsigned char* at) noexcept {
+    void* value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+inline void SetHandleWordAt(unsigned char* at, void* value) noexcept { std::memcpy(at, &value, sizeof value); }
+
 // What the array rule knows of each cluster a list fills: its name, for the
 // guard's report, and every slot that holds a string in any reading of the
 // element, whatever its transport type says: those are disposed when an
@@ -668,8 +677,7 @@ static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostEle
             if (numbersOnly && w.string) {
                 continue;
             }
-            const void* value;
-            std::memcpy(&value, element + w.offset, sizeof value);
+            const void* value = HandleWordAt(element + w.offset);
             if (value == nullptr) {
                 continue;
             }
@@ -692,12 +700,10 @@ static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostEle
         unsigned char* element = elements + i * elementSize;
         for (uint64_t words = strings; words != 0; words &= words - 1) {
             unsigned char* at = element + SlotAt(words);
-            void* handle;
-            std::memcpy(&handle, at, sizeof handle);
-            if (handle != nullptr) {
+            if (HandleWordAt(at) != nullptr) {
                 continue;
             }
-            handle = NewHandle(kLengthBytes);
+            void* handle = NewHandle(kLengthBytes);
             auto* made = static_cast<HostString>(handle);
             if (made == nullptr || *made == nullptr) {
                 guard.AtElement(i);
@@ -706,7 +712,7 @@ static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostEle
             }
             const uint32_t empty = 0;
             std::memcpy(*made, &empty, sizeof empty);
-            std::memcpy(at, &handle, sizeof handle);
+            SetHandleWordAt(at, handle);
             guard.Made();
         }
     }
@@ -839,8 +845,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
         unsigned char* element = elements + i * elementSize;
         for (uint64_t words = strings; words != 0; words &= words - 1) {
             unsigned char* at = element + SlotAt(words);
-            void* handle;
-            std::memcpy(&handle, at, sizeof handle);
+            void* handle = HandleWordAt(at);
             if (handle == nullptr) {
                 continue;
             }
@@ -848,8 +853,7 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
                 (void)DisposeHandle(handle);
                 guard.Disposed();
             }
-            handle = nullptr;
-            std::memcpy(at, &handle, sizeof handle);
+            SetHandleWordAt(at, nullptr);
         }
     }
     if (static_cast<int64_t>(n) != dimSize) {

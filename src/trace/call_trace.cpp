@@ -128,21 +128,15 @@ const char* ErrorName(unsigned long error) {
 // that cannot be written either.
 constexpr char kFallbackName[] = "Brisquel-trace.txt";
 
-bool FallbackPath(char (&buffer)[kPathSize]) {
+// The fallback file's path, into `buffer`; null when there is none.
+const char* FallbackPath(char (&buffer)[kPathSize]) {
     const DWORD n = GetTempPathA(static_cast<DWORD>(sizeof buffer), buffer);
     if (n == 0 || n + sizeof kFallbackName > sizeof buffer) {
-        return false;
+        return nullptr;
     }
     std::memcpy(buffer + n, kFallbackName, sizeof kFallbackName);
-    return true;
+    return buffer;
 }
-
-bool ToFallback(const char* text, std::size_t size) {
-    char path[kPathSize];
-    return FallbackPath(path) && Append(path, text, size) == 0;
-}
-
-const char* FallbackName(char (&buffer)[kPathSize]) { return FallbackPath(buffer) ? buffer : nullptr; }
 #else
 constexpr std::size_t kPathSize = 4096;  // PATH_MAX: a longer path cannot be opened
 
@@ -213,11 +207,16 @@ const char* ErrorName(unsigned long error) {
 }
 
 // Standard error is where a Linux user sees the lines when the file cannot
-// be opened.
-bool ToFallback(const char* /*text*/, std::size_t /*size*/) { return false; }
-
-const char* FallbackName(char (&)[kPathSize]) { return nullptr; }
+// be opened: there is no fallback file.
+const char* FallbackPath(char (&)[kPathSize]) { return nullptr; }
 #endif
+
+// A line into the fallback file, where there is one.
+bool ToFallback(const char* text, std::size_t size) {
+    char buffer[kPathSize];
+    const char* path = FallbackPath(buffer);
+    return path != nullptr && Append(path, text, size) == 0;
+}
 
 // The file's path as read with the switch, kept for the life of the
 // process: written once, by the one thread that claims it, before that
@@ -253,7 +252,7 @@ unsigned long ToFile(const char* text, std::size_t size, const char*& tried, cha
         return;
     }
     char fallback[kPathSize];
-    const char* instead = FallbackName(fallback);
+    const char* instead = FallbackPath(fallback);
     TraceLine line;
     line.StartPlain();
     line.Text("Brisquel trace: cannot write the trace file BRISQUEL_TRACE_FILE names, \"").Text(path);
