@@ -45,6 +45,12 @@ constexpr std::size_t kClassicStrings[] = {56, 64, 72, 80, 88, 96, 104, 112};
 
 std::string GuardLine(const std::string& line) { return "Brisquel host guard: " + line + "\n"; }
 
+// The bytes of an array's block, count and elements, as they are now.
+std::vector<uint8_t> BlockBytes(HostArray h) {
+    const auto* block = reinterpret_cast<const uint8_t*>(*h);
+    return {block, block + hostsim::HandleSize(h)};
+}
+
 class SelfSizing : public ::testing::Test {
 protected:
     void SetUp() override { vsim::BeginScript(); }
@@ -165,16 +171,13 @@ TEST_F(SelfSizing, BothTransportsIntoOneNewArrayAreRefused) {
             int32_t count = -1;
             vsim::Push(ListReply(2, {&kGigE, &kGigE}));
             ASSERT_EQ(e.call(0x1, &count, hList), 0u);
-            const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(*hList),
-                                              reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList));
+            const std::vector<uint8_t> before = BlockBytes(hList);
             const std::size_t calls = vsim::CallCount();
             const std::string output =
                 brqtest::DebugOutputOf([&] { EXPECT_EQ(e.call(mask, &count, hList), ERR_INVALID_PARAMETER); });
             EXPECT_EQ(vsim::CallCount(), calls) << "the library is not called";
             EXPECT_EQ(count, 2) << "the count as it was";
-            EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(*hList),
-                                           reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList)),
-                      before);
+            EXPECT_EQ(BlockBytes(hList), before);
             const std::string hex = mask == 0x5u ? "0x5" : "0xFFFFFFFF";
             EXPECT_EQ(output, GuardLine(std::string(e.name) + " nTLayerMask: " + hex +
                                         " asks for GigE (0x1) and type-4 (0x4) devices, and no array of the New "
@@ -275,16 +278,12 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
         int32_t count = -1;
         vsim::Push(ListReply(2, {c.filled[0], c.filled[1]}));
         ASSERT_EQ(c.fill(&count, hList), 0u);
-        const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(*hList),
-                                          reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList));
+        const std::vector<uint8_t> before = BlockBytes(hList);
         // More devices than the array holds: nothing grows either.
         vsim::Push(ListReply(3, {&kGigE, &kType4, &kGigE}));
         const std::string output = brqtest::DebugOutputOf([&] { EXPECT_EQ(c.mixed(&count, hList), 0u); });
         EXPECT_EQ(count, 3);
-        EXPECT_EQ(std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(*hList),
-                                       reinterpret_cast<const uint8_t*>(*hList) + hostsim::HandleSize(hList)),
-                  before)
-            << "byte for byte";
+        EXPECT_EQ(BlockBytes(hList), before) << "byte for byte";
         EXPECT_EQ(output.rfind("Brisquel host guard: " + c.start, 0), 0u) << output;
         EXPECT_NE(output.find(c.end + "\n"), std::string::npos) << output;
         hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, c.strings);

@@ -671,11 +671,9 @@ TEST_F(HostRules, ArraysSizeThemselves) {
 // made, what does not fit is left and counted, and nothing is disposed.
 TEST_F(HostRules, FourOfTheFiveFunctionsNeverResize) {
     using brisquel::host::MemoryManagerFunctions;
-    const MemoryManagerFunctions all{&hostsim::HandleSize32, &hostsim::CheckHandle, &hostsim::SetHandleSize,
-                                     &hostsim::NewHandle, &hostsim::DisposeHandle};
     const Listed listed;
     for (int missing = 0; missing < 4; ++missing) {
-        MemoryManagerFunctions four = all;
+        MemoryManagerFunctions four = brqtest::AllFunctions();
         const char* name = missing == 0   ? "DSCheckHandle"
                            : missing == 1 ? "DSSetHandleSize"
                            : missing == 2 ? "DSNewHandle"

@@ -32,14 +32,20 @@ inline const char* OfferName(Offer offer) {
     return "a memory manager that resizes";
 }
 
+// All five of host_sim's functions, as a host that resizes offers them.
+inline const brisquel::host::MemoryManagerFunctions& AllFunctions() {
+    static const brisquel::host::MemoryManagerFunctions all{&hostsim::HandleSize32, &hostsim::CheckHandle,
+                                                            &hostsim::SetHandleSize, &hostsim::NewHandle,
+                                                            &hostsim::DisposeHandle};
+    return all;
+}
+
 inline void UseHost(Offer offer) {
     static const brisquel::host::MemoryManagerFunctions size{&hostsim::HandleSize32, nullptr, nullptr, nullptr,
                                                              nullptr};
     static const brisquel::host::MemoryManagerFunctions checked{&hostsim::HandleSize32, &hostsim::CheckHandle, nullptr,
                                                                 nullptr, nullptr};
-    static const brisquel::host::MemoryManagerFunctions all{&hostsim::HandleSize32, &hostsim::CheckHandle,
-                                                            &hostsim::SetHandleSize, &hostsim::NewHandle,
-                                                            &hostsim::DisposeHandle};
+    const brisquel::host::MemoryManagerFunctions& all = AllFunctions();
     const brisquel::host::MemoryManagerFunctions* functions = nullptr;
     switch (offer) {
     case Offer::Nothing:
