@@ -547,6 +547,7 @@ void RefuseGrowthFrom(int nth) {
 Asked& AskedThroughExports() { return tAsked; }
 
 std::size_t LiveHandleCount() { return static_cast<std::size_t>(tLiveHandles); }
+int64_t LiveHandleBalance() { return tLiveHandles; }
 
 bool InMemoryManager() { return tInMemoryManager != 0; }
 

@@ -58,7 +58,7 @@ struct Job {
     std::string failure;
 };
 
-int64_t LiveHandles() { return static_cast<int64_t>(hostsim::LiveHandleCount()); }
+int64_t LiveHandles() { return hostsim::LiveHandleBalance(); }
 
 uintptr_t StackLow(std::size_t& size) {
 #if defined(_WIN32)

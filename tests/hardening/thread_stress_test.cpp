@@ -44,7 +44,7 @@ TEST(ThreadStress, EveryExportFromManyThreadsAtOnce) {
     hostsim::FlushQuarantine();
     for (unsigned t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            const auto live = static_cast<int64_t>(hostsim::LiveHandleCount());
+            const auto live = hostsim::LiveHandleBalance();
             {
                 // Seeds differ per thread, so a result meant for another thread fails.
                 Scene scene(0x100u + t);
@@ -76,7 +76,7 @@ TEST(ThreadStress, EveryExportFromManyThreadsAtOnce) {
                     }
                 }
             }
-            liveChange[t] = static_cast<int64_t>(hostsim::LiveHandleCount()) - live;
+            liveChange[t] = hostsim::LiveHandleBalance() - live;
         });
     }
     for (std::thread& thread : threads) {

@@ -26,10 +26,28 @@ constexpr int32_t kArrayCapacity = 2;
 // Set once, before any thread starts.
 bool gLyingHost = false;
 bool gResizingHost = false;
-constexpr std::size_t kSlotsPerElement = 9;  // 48, 56, ..., 112
-constexpr std::size_t kSerialSlot = 5;       // 88: chSerialNumber
-constexpr std::size_t kUserNameSlot = 6;     // 96: chUserDefinedName
-constexpr uint32_t kRgbWidth = 37;           // every kernel's rounds and tails
+// Before a call, the scene's own strings lie in every handle-wide slot of a
+// device element from 48 to the last String of the classic cluster (112 on
+// a 64-bit host, 84 on a 32-bit one).
+constexpr std::size_t kFirstSlot = 48;
+constexpr std::size_t kSlotWidth = sizeof(HostString);
+constexpr std::size_t kSlotsPerElement =
+    (offsetof(HostDeviceClusterType4, chType4Text[7]) - kFirstSlot) / kSlotWidth + 1;
+constexpr std::size_t SlotIndex(std::size_t at) { return (at - kFirstSlot) / kSlotWidth; }
+constexpr std::size_t kSerialSlot = SlotIndex(offsetof(HostDeviceClusterGigE, chSerialNumber));
+constexpr std::size_t kUserNameSlot = SlotIndex(offsetof(HostDeviceClusterGigE, chUserDefinedName));
+// Where element 1 (the type-4 device) keeps its first texts: the New
+// cluster's first two, the classic cluster's first.
+constexpr std::size_t kNewType4Text0 = offsetof(HostDeviceClusterNewType4, chType4Text[0]);
+constexpr std::size_t kNewType4Text1 = offsetof(HostDeviceClusterNewType4, chType4Text[1]);
+constexpr std::size_t kClassicType4Text0 = offsetof(HostDeviceClusterType4, chType4Text[0]);
+// A resizing host's element 1 holds no string in any of them (on a 64-bit
+// host the New cluster's second is the classic one's first).
+constexpr std::array<std::size_t, BRQ_ABI(2, 3)> kType4Missing =
+    BRQ_ABI((std::array<std::size_t, 2>{kNewType4Text0, kNewType4Text1}),
+            (std::array<std::size_t, 3>{kNewType4Text0, kNewType4Text1, kClassicType4Text0}));
+static_assert(BRQ_ABI_X86 || kNewType4Text1 == kClassicType4Text0);
+constexpr uint32_t kRgbWidth = 37;  // every kernel's rounds and tails
 constexpr uint32_t kRgbHeight = 3;
 constexpr std::size_t kRgbSpare = 4;
 constexpr uint32_t kUntouched = 0xCCCCCCCCu;
@@ -76,7 +94,8 @@ HostString SlotAt(TestArray& a, std::size_t i, std::size_t offset) {
 
 // The array holds exactly `n` elements in a block of exactly that many.
 bool HoldsExactly(const TestArray& a, int32_t n) {
-    return a.dimSize() == n && a.block().size() == 8 + static_cast<std::size_t>(n) * a.stride() && a.fenceIntact();
+    return a.dimSize() == n && a.block().size() == hostsim::kElementsAt + static_cast<std::size_t>(n) * a.stride() &&
+           a.fenceIntact();
 }
 
 // A string the call grew in place: the same handle, its block exactly the
@@ -96,9 +115,32 @@ std::string Made(const Scene& s, int64_t expected) {
 constexpr uint32_t kEnumGroup = 0x01;
 
 // The String slots of each type definition of the device array.
-constexpr std::size_t kClassicStrings[] = {56, 64, 72, 80, 88, 96, 104, 112};
-constexpr std::size_t kNewGigEStrings[] = {56, 64, 72, 80, 88, 96};
-constexpr std::size_t kNewType4Strings[] = {48, 56, 64, 72, 80, 88, 96, 104};
+template <std::size_t kFirst, std::size_t kCount>
+constexpr std::array<std::size_t, kCount> Strings() {
+    std::array<std::size_t, kCount> at{};
+    for (std::size_t i = 0; i < kCount; ++i) {
+        at[i] = kFirst + i * kSlotWidth;
+    }
+    return at;
+}
+constexpr auto kClassicStrings = Strings<offsetof(HostDeviceClusterGigE, chManfacName), 8>();
+constexpr auto kNewGigEStrings = Strings<offsetof(HostDeviceClusterNewGigE, chManfacName), 6>();
+constexpr auto kNewType4Strings = Strings<offsetof(HostDeviceClusterNewType4, chType4Text), 8>();
+static_assert(kClassicStrings[7] == offsetof(HostDeviceClusterType4, chType4Text[7]));
+static_assert(kNewGigEStrings[5] == offsetof(HostDeviceClusterNewGigE, chUserDefinedName));
+static_assert(kNewType4Strings[7] == offsetof(HostDeviceClusterNewType4, chType4Text[7]));
+
+// How far apart the elements of an array read as `reading` lie.
+std::size_t StrideOf(Scene::DeviceReading reading) {
+    switch (reading) {
+    case Scene::DeviceReading::NewGigE:
+        return BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE;
+    case Scene::DeviceReading::NewType4:
+        return BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE;
+    default:
+        return BRQ_DEVICE_CLUSTER_STRIDE;
+    }
+}
 
 std::span<const std::size_t> StringsOf(Scene::DeviceReading reading) {
     switch (reading) {
@@ -118,31 +160,49 @@ bool IsStringOf(Scene::DeviceReading reading, std::size_t at) {
     return std::find(strings.begin(), strings.end(), at) != strings.end();
 }
 
-// The mask of a New enumeration: on a host with a memory manager, one
-// transport (a mask with both is refused there); elsewhere both.
+// Whether a New enumeration asks for one transport: on a host with a memory
+// manager, and on any 32-bit host, a mask with both is refused. Its array
+// then holds the one shape, and a device of the other keeps its header.
+bool OneTransport(Scene::DeviceReading reading) {
+    return reading != Scene::DeviceReading::Classic && (BRQ_ABI_X86 || gLyingHost || gResizingHost);
+}
+
+// The mask of a New enumeration: one transport where both are refused,
+// elsewhere both.
 uint32_t NewMask(Scene::DeviceReading reading) {
-    if (!gLyingHost && !gResizingHost) {
+    if (!OneTransport(reading)) {
         return 0x5;
     }
     return reading == Scene::DeviceReading::NewType4 ? 0x4 : 0x1;
+}
+
+// Which devices the enumeration in progress writes beyond their header.
+bool WritesGigE(Scene::DeviceReading reading) {
+    return !OneTransport(reading) || reading == Scene::DeviceReading::NewGigE;
+}
+bool WritesType4(Scene::DeviceReading reading) {
+    return !OneTransport(reading) || reading == Scene::DeviceReading::NewType4;
 }
 
 template <Scene::DeviceReading kReading>
 void ArrangeEnumeration(Scene& s) {
     s.Reset();
     s.deviceReading = kReading;
+    if (StrideOf(kReading) != s.array->stride()) {
+        s.MakeDeviceArray(StrideOf(kReading));
+    }
     if (gResizingHost) {
         // An array of the VI's own type definition: the slots where it keeps
         // numbers hold no strings.
         for (std::size_t i = 0; i < kArrayCapacity; ++i) {
             for (std::size_t slot = 0; slot < kSlotsPerElement; ++slot) {
-                if (!IsStringOf(kReading, 48 + 8 * slot)) {
-                    PutHandle(s.array->element(i) + 48 + 8 * slot, nullptr);
+                if (!IsStringOf(kReading, kFirstSlot + kSlotWidth * slot)) {
+                    PutHandle(s.array->element(i) + kFirstSlot + kSlotWidth * slot, nullptr);
                     s.arrayStrings[i * kSlotsPerElement + slot].reset();
                 }
             }
         }
-        s.liveAtReset = hostsim::LiveHandleCount();
+        s.liveAtReset = hostsim::LiveHandleBalance();
     }
     auto reply = NewReply(s.Status(kEnumGroup));
     reply->SetList(3, std::array{&s.devices[0], &s.devices[1], &s.devices[2]});
@@ -167,40 +227,50 @@ std::string VerifyGrownEnumeration(Scene& s) {
         s.array->as<HostDeviceHeader>(2).nTLayerType != 8) {
         return "transport types of the grown array";
     }
-    for (std::size_t at = sizeof(HostDeviceHeader); at < BRQ_DEVICE_CLUSTER_STRIDE; at += 8) {
+    for (std::size_t at = sizeof(HostDeviceHeader); at < s.array->stride(); at += kSlotWidth) {
         if (IsStringOf(reading, at)) {
             HostString h = SlotAt(*s.array, 2, at);
             if (h == nullptr || hostsim::CheckHandle(h) != 0 || !TextOf(h).empty()) {
                 return "element 2 holds no live empty string at " + std::to_string(at);
             }
-        } else if (std::any_of(e2 + at, e2 + at + 8, [](uint8_t b) { return b != 0; })) {
+        } else if (std::any_of(e2 + at, e2 + at + kSlotWidth, [](uint8_t b) { return b != 0; })) {
             return "element 2 written at " + std::to_string(at);
         }
     }
-    const bool gige = reading != Scene::DeviceReading::NewType4;
-    const bool type4 = reading != Scene::DeviceReading::NewGigE;
+    const bool gige = WritesGigE(reading);
+    const bool type4 = WritesType4(reading);
+    constexpr std::size_t kSerial = offsetof(HostDeviceClusterGigE, chSerialNumber);
+    constexpr std::size_t kUserName = offsetof(HostDeviceClusterGigE, chUserDefinedName);
     if (gige) {
-        if (!GrownTo(*s.arrayStrings[kSerialSlot], SlotAt(*s.array, 0, 88), s.Serial())) {
-            return "serial number of element 0: " + TextOf(SlotAt(*s.array, 0, 88));
+        if (!GrownTo(*s.arrayStrings[kSerialSlot], SlotAt(*s.array, 0, kSerial), s.Serial())) {
+            return "serial number of element 0: " + TextOf(SlotAt(*s.array, 0, kSerial));
         }
-        if (TextOf(SlotAt(*s.array, 0, 96)) != kGigETexts[5]) {
-            return "user-defined name of element 0: " + TextOf(SlotAt(*s.array, 0, 96));
+        if (TextOf(SlotAt(*s.array, 0, kUserName)) != kGigETexts[5]) {
+            return "user-defined name of element 0: " + TextOf(SlotAt(*s.array, 0, kUserName));
         }
-    } else if (SlotAt(*s.array, 0, 96) != nullptr) {
+    } else if (SlotAt(*s.array, 0, kUserName) != nullptr) {
         return "a GigE device written into a type-4 array";
     }
     const bool newLayout = reading != Scene::DeviceReading::Classic;
-    const std::size_t firstType4 = newLayout ? 48 : 56;
-    if (type4) {
-        if (TextOf(SlotAt(*s.array, 1, firstType4)) != Type4Text(0) ||
-            (newLayout && TextOf(SlotAt(*s.array, 1, 56)) != Type4Text(1))) {
-            return "type-4 texts of element 1: " + TextOf(SlotAt(*s.array, 1, firstType4));
+    const std::size_t firstType4 = newLayout ? kNewType4Text0 : kClassicType4Text0;
+    int64_t texts = gige ? 1 : 0;
+    for (const std::size_t at : kType4Missing) {
+        if (!IsStringOf(reading, at)) {
+            continue;
         }
-    } else if (SlotAt(*s.array, 1, 56) != nullptr) {
-        return "a type-4 device written into a GigE array";
+        if (!type4) {
+            if (SlotAt(*s.array, 1, at) != nullptr) {
+                return "a type-4 device written into a GigE array";
+            }
+            continue;
+        }
+        const int k = static_cast<int>((at - firstType4) / kSlotWidth);
+        if (TextOf(SlotAt(*s.array, 1, at)) != Type4Text(k)) {
+            return "type-4 text " + std::to_string(k) + " of element 1: " + TextOf(SlotAt(*s.array, 1, at));
+        }
+        ++texts;
     }
     // What was made: the texts above, and element 2's empty strings.
-    const int64_t texts = (gige ? 1 : 0) + (type4 ? (newLayout ? 2 : 1) : 0);
     return Made(s, texts + static_cast<int64_t>(StringsOf(reading).size()));
 }
 
@@ -222,7 +292,7 @@ std::string VerifyEnumeration(Scene& s, uint64_t result) {
     if (PlaysALyingHost()) {
         const bool untouched = s.array->as<HostDeviceHeader>(0).nTLayerType == 0xA5A5A5A5u &&
                                s.array->as<HostDeviceHeader>(1).nTLayerType == 0xA5A5A5A5u &&
-                               s.arrayStrings[5]->text() == std::string(64, 'X');
+                               s.arrayStrings[kSerialSlot]->text() == std::string(64, 'X');
         return Expect(untouched && s.array->dimSize() == kArrayCapacity + 1 && s.array->fenceIntact(),
                       "an array of another type definition was written");
     }
@@ -231,12 +301,15 @@ std::string VerifyEnumeration(Scene& s, uint64_t result) {
     if (e0.nTLayerType != 1 || e1.nTLayerType != 4) {
         return "transport types of the elements";
     }
-    if (s.arrayStrings[5]->text() != s.Serial()) {  // slot 88: chSerialNumber
-        return "serial number of element 0: " + s.arrayStrings[5]->text();
+    // A device of the shape the array does not hold keeps its strings.
+    const std::string untouched(64, 'X');
+    const std::string& serial = s.arrayStrings[kSerialSlot]->text();
+    if (serial != (WritesGigE(s.deviceReading) ? s.Serial() : untouched)) {
+        return "serial number of element 0: " + serial;
     }
-    const std::size_t firstType4 = kSlotsPerElement + (newLayout ? 0 : 1);  // 48 (New) or 56 (classic)
-    if (s.arrayStrings[firstType4]->text() != Type4Text(0)) {
-        return "first type-4 text of element 1";
+    const std::size_t firstType4 = kSlotsPerElement + SlotIndex(newLayout ? kNewType4Text0 : kClassicType4Text0);
+    if (s.arrayStrings[firstType4]->text() != (WritesType4(s.deviceReading) ? Type4Text(0) : untouched)) {
+        return "first type-4 text of element 1: " + s.arrayStrings[firstType4]->text();
     }
     return Expect(s.array->dimSize() == kArrayCapacity && s.array->fenceIntact(), "array block");
 }
@@ -592,17 +665,12 @@ bool PlaysALyingHost() { return gLyingHost; }
 void PlayAResizingHost() { gResizingHost = true; }
 bool PlaysAResizingHost() { return gResizingHost; }
 
-int64_t Scene::HandlesMadeSinceReset() const {
-    return static_cast<int64_t>(hostsim::LiveHandleCount()) - static_cast<int64_t>(liveAtReset);
-}
+int64_t Scene::HandlesMadeSinceReset() const { return hostsim::LiveHandleBalance() - liveAtReset; }
 
 namespace {
 
-// The strings of the device array's elements as LabVIEW's type definitions
-// keep them: the classic cluster's in 56..112 whatever the transport; the
-// New cluster's GigE shape in 56..96, its type-4 shape in 48..104. Before a
-// call, the scene's own strings lie in every slot from 48 to 112.
-constexpr std::size_t kSceneDeviceStrings[] = {48, 56, 64, 72, 80, 88, 96, 104, 112};
+// Before a call, the scene's own strings lie in every slot from 48 on.
+constexpr auto kSceneDeviceStrings = Strings<kFirstSlot, kSlotsPerElement>();
 
 void ReleaseString(HostString& slot, std::vector<HostString>& released) {
     if (slot != nullptr && std::find(released.begin(), released.end(), slot) == released.end()) {
@@ -624,7 +692,7 @@ void Scene::Release() {
         if (deviceReading != DeviceReading::Untouched) {
             strings = StringsOf(deviceReading);
         }
-        hostsim::ReleaseAsLabVIEW(array->handle(), BRQ_DEVICE_CLUSTER_STRIDE, strings);
+        hostsim::ReleaseAsLabVIEW(array->handle(), array->stride(), strings);
         array.reset();
     }
     if (interfaceArray != nullptr) {
@@ -636,7 +704,7 @@ void Scene::Release() {
     }
     if (genTLDeviceArray != nullptr) {
         hostsim::ReleaseAsLabVIEW(genTLDeviceArray->handle(), sizeof(HostGenTLDeviceCluster),
-                                  {0, 8, 16, 24, 32, 40, 48, 56, 64});
+                                  Strings<offsetof(HostGenTLDeviceCluster, chDeviceText), 9>());
         genTLDeviceArray.reset();
     }
     if (resultArray != nullptr) {
@@ -663,11 +731,13 @@ void Scene::Release() {
     ReleaseString(typeMessageSlot, released);
 }
 
-void Scene::Reset() {
-    Release();
-    deviceReading = DeviceReading::Untouched;
-    array = std::make_unique<TestArray>(kArrayCapacity, BRQ_DEVICE_CLUSTER_STRIDE);
+void Scene::MakeDeviceArray(std::size_t stride) {
+    array.reset();
     arrayStrings.clear();
+    array = std::make_unique<TestArray>(kArrayCapacity, stride);
+    const auto type4Missing = [](std::size_t at) {
+        return std::find(kType4Missing.begin(), kType4Missing.end(), at) != kType4Missing.end();
+    };
     for (std::size_t i = 0; i < kArrayCapacity; ++i) {
         for (std::size_t slot = 0; slot < kSlotsPerElement; ++slot) {
             // A resizing host's strings that the calls must grow and make.
@@ -676,13 +746,22 @@ void Scene::Reset() {
                 string = std::make_unique<TestString>(64, 'X');
             } else if (i == 0 && slot == kSerialSlot) {
                 string = std::make_unique<TestString>(2, 'X');
-            } else if (!((i == 0 && slot == kUserNameSlot) || (i == 1 && slot < 2))) {
+            } else if (!((i == 0 && slot == kUserNameSlot) || (i == 1 && type4Missing(kSceneDeviceStrings[slot])))) {
                 string = std::make_unique<TestString>(64, 'X');
             }
-            PutHandle(array->element(i) + 48 + 8 * slot, string != nullptr ? string->handle() : nullptr);
+            PutHandle(array->element(i) + kSceneDeviceStrings[slot], string != nullptr ? string->handle() : nullptr);
             arrayStrings.push_back(std::move(string));
         }
     }
+    if (gLyingHost) {
+        array->ClaimDimSize(kArrayCapacity + 1);
+    }
+}
+
+void Scene::Reset() {
+    Release();
+    deviceReading = DeviceReading::Untouched;
+    MakeDeviceArray(BRQ_DEVICE_CLUSTER_STRIDE);
     count = -1;
 
     clusterStrings.clear();
@@ -709,7 +788,6 @@ void Scene::Reset() {
         *freshSlots[i] = *classicSlots[i];
     }
     if (gLyingHost) {
-        array->ClaimDimSize(kArrayCapacity + 1);
         clusterStrings[5]->ClaimLength(clusterStrings[5]->allocatedLength() + 4);
     }
     handle = nullptr;
@@ -776,7 +854,7 @@ void Scene::Reset() {
     matchCluster.nMatchParam1 = seed;
     matchCluster.nMatchParam2 = ~seed;
     std::memset(opaque, static_cast<uint8_t>(seed), sizeof opaque);
-    liveAtReset = hostsim::LiveHandleCount();
+    liveAtReset = hostsim::LiveHandleBalance();
 }
 
 const std::vector<ExportCheck>& ExportChecks() {

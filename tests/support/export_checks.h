@@ -34,9 +34,12 @@ struct Scene {
     // Records the scripted library lists: GigE, type 4, another transport.
     vantoro::DeviceInfo devices[3];
 
-    // A host array of two device elements, text slots 48..112 all sized 64.
+    // A host array of two device elements, every handle-wide slot from 48 to
+    // the classic cluster's last String holding a string of 64 bytes, its
+    // elements as far apart as the type definition it is read as keeps them.
     std::unique_ptr<TestArray> array;
-    std::vector<std::unique_ptr<TestString>> arrayStrings;  // 9 per element; null for a null slot
+    std::vector<std::unique_ptr<TestString>> arrayStrings;  // per slot, element by element; null for a null slot
+    void MakeDeviceArray(std::size_t stride);
     int32_t count = 0;
     // Which type definition the call in progress writes the device array
     // as (the classic cluster, or one shape of the New one); the strings its
@@ -105,7 +108,7 @@ struct Scene {
     // Handles made less handles ended on the calling thread since Reset: a
     // call's strings made, less those it disposed.
     int64_t HandlesMadeSinceReset() const;
-    std::size_t liveAtReset = 0;
+    int64_t liveAtReset = 0;
 
     std::string Serial() const;     // the GigE serial number of this scene
     std::string Model() const;      // the model name the library reports back

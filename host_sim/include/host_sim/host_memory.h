@@ -176,6 +176,9 @@ Asked& AskedThroughExports();
 // Handles made on the calling thread less those ended on it, for tests that
 // check what a call leaves behind.
 std::size_t LiveHandleCount();
+// The same, signed: on a thread that ends handles another thread made it
+// goes below zero, which a 32-bit count would wrap.
+int64_t LiveHandleBalance();
 
 // Whether the calling thread is inside SetHandleSize, NewHandle or
 // DisposeHandle (and so inside the exported functions that make, resize and
