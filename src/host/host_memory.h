@@ -763,84 +763,86 @@ uint64_t EntriesReached(const Entries& entries, uint64_t listed) noexcept {
     return n;
 }
 
-// Whether an array's block (measured) takes elements of `elementSize`
-// bytes: it has room for its count, and for dimSize elements when dimSize
-// is above 0 (else the array is of another type definition). `dimSize`
-// receives the count as read; the guard reports a block that does not.
-inline bool TakesElements(const Measured& b, std::size_t elementSize, const char* cluster, HostGuard& guard,
-                          int32_t& dimSize) noexcept {
-    if (b.size < kCountBytes) [[unlikely]] {
+// What the array rule does with one host array, decided from the host's
+// numbers alone: the block as measured, the dimSize it holds, and the
+// entries there are to write.
+enum class ArrayAct : uint8_t {
+    Leave,  // nothing written, grown, disposed or counted
+    Fill,   // elements [0, n) written in the block as it is
+    Grow,   // the block grown to n elements first (its whole elements if refused)
+};
+
+// What the guard hears before anything is done: nothing, or one of these.
+enum class ArrayNote : uint8_t {
+    None,
+    NotAHandle,     // a value the memory manager does not vouch for: an empty array
+    Unread,         // a block without room for dimSize
+    WrongElements,  // fewer elements than dimSize: another type definition
+};
+
+struct ArrayPlan {
+    ArrayAct act;
+    ArrayNote note;
+    uint64_t old;    // elements the array holds: examined first, past n given back
+    uint64_t holds;  // whole elements the block has room for
+    uint64_t n;      // elements to write (and, on a host that resizes, its new dimSize)
+};
+
+// `measures` and `resizes`: what the host's memory manager offers. `reach`
+// and `blockSize` as measured; `dimSize` as read, when the block holds it.
+// `entries`: what the library lists, up to its first null entry on a host
+// that resizes.
+constexpr ArrayPlan PlanArray(bool measures, bool resizes, Reach reach, int64_t blockSize, int32_t dimSize,
+                              std::size_t elementSize, uint64_t entries) noexcept {
+    if (reach == Reach::NotAHandle) [[unlikely]] {
+        return {ArrayAct::Leave, ArrayNote::NotAHandle, 0, 0, 0};
+    }
+    if (reach != Reach::Block) {
+        // A null handle, or one without a block: an empty array, made to
+        // hold the entries by a host that resizes the handle it has.
+        if (!resizes || reach != Reach::NullBlock || entries == 0) {
+            return {ArrayAct::Leave, ArrayNote::None, 0, 0, 0};
+        }
+        return {ArrayAct::Grow, ArrayNote::None, 0, 0, entries};
+    }
+    if (measures && blockSize < kCountBytes) [[unlikely]] {
+        return {ArrayAct::Leave, ArrayNote::Unread, 0, 0, 0};
+    }
+    const uint64_t old = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
+    if (measures && old != 0 && blockSize < kElementsAt + static_cast<int64_t>(old * elementSize)) [[unlikely]] {
+        return {ArrayAct::Leave, ArrayNote::WrongElements, 0, 0, 0};
+    }
+    if (!resizes) {
+        // Its elements are examined even when none is written.
+        return {old != 0 ? ArrayAct::Fill : ArrayAct::Leave, ArrayNote::None, old, old, std::min(entries, old)};
+    }
+    const uint64_t holds = blockSize >= kElementsAt ? static_cast<uint64_t>(blockSize - kElementsAt) / elementSize : 0;
+    return {entries > holds ? ArrayAct::Grow : ArrayAct::Fill, ArrayNote::None, old, holds, entries};
+}
+
+// The guard's report of a plan's note.
+[[gnu::cold, gnu::noinline]] inline void NoteArray(ArrayNote note, const Measured& b, int32_t dimSize,
+                                                   std::size_t elementSize, const char* cluster, const void* hArray,
+                                                   HostGuard& guard) noexcept {
+    switch (note) {
+    case ArrayNote::None:
+        break;
+    case ArrayNote::NotAHandle:
+        guard.NotAHandle(HostGuard::Effect::EmptyArray, nullptr, -1, hArray);
+        break;
+    case ArrayNote::Unread:
         guard.ArrayUnread(b.size);
-        return false;
-    }
-    dimSize = DimSizeOf(b.data);
-    if (dimSize > 0 && b.size < kElementsAt + static_cast<int64_t>(dimSize) * static_cast<int64_t>(elementSize))
-        [[unlikely]] {
+        break;
+    case ArrayNote::WrongElements:
         guard.WrongElements(dimSize, elementSize, cluster, b.size);
-        return false;
+        break;
     }
-    return true;
 }
 
-// How many elements a fixed array takes: dimSize, when its block holds them
-// and, where the host offers the check, they are of the export's shape.
-inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char* cluster, const ElementShape& shape,
-                          HostGuard& guard) noexcept {
-    int32_t dimSize = 0;
-    if (!TakesElements(b, elementSize, cluster, guard, dimSize) || dimSize <= 0) {
-        return 0;
-    }
-    const auto n = static_cast<uint64_t>(dimSize);
-    if (shape.telling != 0 && guard.checksHandles() &&
-        OfAnotherTypeDefinition(b.data + kElementsAt, n, elementSize, shape, guard)) {
-        return 0;
-    }
-    return n;
-}
-
-// The array of a host that resizes, made to hold exactly `n` elements (or
-// what a refused growth leaves room for); returns that number, with `b` the
-// block as it now is. Out of line: it runs once per call.
-[[gnu::noinline]] inline uint64_t SizeHostArray(HostArray hArray, Measured& b, uint64_t n, std::size_t elementSize,
-                                                uint64_t strings, const char* cluster, const ElementShape& shape,
-                                                uint64_t& old, HostGuard& guard) noexcept {
-    old = 0;
-    int32_t dimSize = 0;
-    uint64_t holds = 0;
-    if (b.reach == Reach::Block) {
-        if (!TakesElements(b, elementSize, cluster, guard, dimSize)) {
-            return 0;
-        }
-        old = dimSize > 0 ? static_cast<uint64_t>(dimSize) : 0;
-        if (shape.telling != 0 && OfAnotherTypeDefinition(b.data + kElementsAt, old, elementSize, shape, guard)) {
-            old = 0;
-            return 0;
-        }
-        holds = b.size >= kElementsAt ? static_cast<uint64_t>(b.size - kElementsAt) / elementSize : 0;
-    } else if (n == 0) {
-        return 0;  // a live handle without a block: an empty array stays so
-    }
-    if (n > holds) {
-        const std::size_t size = kElementsAt + static_cast<std::size_t>(n) * elementSize;
-        const int32_t error = SetHandleSize(hArray, size);
-        auto* block = reinterpret_cast<unsigned char*>(*hArray);  // it may have moved
-        if (error != 0 || block == nullptr) {
-            n = b.reach == Reach::Block ? holds : 0;
-            guard.GrowthRefused(HostGuard::Effect::ElementsWritten, nullptr, -1, size, error, n);
-            if (b.reach != Reach::Block) {
-                return 0;
-            }
-        } else {
-            b = Measured{Reach::Block, block, static_cast<int64_t>(size)};
-            guard.Grown();
-        }
-    }
-    unsigned char* elements = b.data + kElementsAt;
-    // Elements past the old dimSize are new, whatever the block held there.
-    if (n > old) {
-        std::memset(elements + old * elementSize, 0, static_cast<std::size_t>(n - old) * elementSize);
-    }
-    // Elements the array no longer holds give their strings back.
+// Elements [n, old) the array no longer holds give their strings back.
+[[gnu::cold, gnu::noinline]] inline void GiveBackStrings(unsigned char* elements, uint64_t n, uint64_t old,
+                                                         std::size_t elementSize, uint64_t strings,
+                                                         HostGuard& guard) noexcept {
     for (uint64_t i = n; i < old; ++i) {
         unsigned char* element = elements + i * elementSize;
         for (uint64_t words = strings; words != 0; words &= words - 1) {
@@ -856,11 +858,73 @@ inline uint64_t FixedRoom(const Measured& b, std::size_t elementSize, const char
             SetHandleWordAt(at, nullptr);
         }
     }
+}
+
+// A host that resizes: the array made to hold exactly the plan's n
+// elements (or what a refused growth leaves room for), with `b` the block
+// as it now is; returns that number. Out of line: it runs once per call.
+[[gnu::noinline]] inline uint64_t ResizeHostArray(const ArrayPlan& plan, HostArray hArray, Measured& b, int32_t dimSize,
+                                                  std::size_t elementSize, uint64_t strings,
+                                                  HostGuard& guard) noexcept {
+    uint64_t n = plan.n;
+    if (plan.act == ArrayAct::Grow) {
+        const std::size_t size = kElementsAt + static_cast<std::size_t>(n) * elementSize;
+        const int32_t error = SetHandleSize(hArray, size);
+        auto* block = reinterpret_cast<unsigned char*>(*hArray);  // it may have moved
+        if (error != 0 || block == nullptr) {
+            n = b.reach == Reach::Block ? plan.holds : 0;
+            guard.GrowthRefused(HostGuard::Effect::ElementsWritten, nullptr, -1, size, error, n);
+            if (b.reach != Reach::Block) {
+                return 0;
+            }
+        } else {
+            b = Measured{Reach::Block, block, static_cast<int64_t>(size)};
+            guard.Grown();
+        }
+    }
+    unsigned char* elements = b.data + kElementsAt;
+    // Elements past the old dimSize are new, whatever the block held there.
+    if (n > plan.old) {
+        std::memset(elements + plan.old * elementSize, 0, static_cast<std::size_t>(n - plan.old) * elementSize);
+    }
+    if (n < plan.old) {
+        GiveBackStrings(elements, n, plan.old, elementSize, strings, guard);
+    }
     if (static_cast<int64_t>(n) != dimSize) {
         const auto count = static_cast<int32_t>(n);
         std::memcpy(b.data, &count, sizeof count);
     }
     return n;
+}
+
+// The array rule applied: the plan's note reported, the elements it holds
+// examined, the array resized on a host that resizes. Returns how many
+// elements to write, with `b` the block to write them into and `old` the
+// elements it held.
+template <typename Entries>
+uint64_t ApplyArrayRule(HostArray hArray, Measured& b, const Entries& entries, uint64_t listed, std::size_t elementSize,
+                        uint64_t strings, const char* cluster, const ElementShape& shape, uint64_t& old,
+                        HostGuard& guard) noexcept {
+    const int32_t dimSize = b.reach == Reach::Block && b.size >= kCountBytes ? DimSizeOf(b.data) : 0;
+    const bool resizes = guard.resizes();
+    const ArrayPlan plan = PlanArray(guard.hasMemoryManager(), resizes, b.reach, b.size, dimSize, elementSize,
+                                     resizes ? EntriesReached(entries, listed) : listed);
+    old = 0;
+    if (plan.note != ArrayNote::None) [[unlikely]] {
+        NoteArray(plan.note, b, dimSize, elementSize, cluster, hArray, guard);
+    }
+    if (plan.act == ArrayAct::Leave) {
+        return 0;
+    }
+    if (plan.old != 0 && shape.telling != 0 && guard.checksHandles() &&
+        OfAnotherTypeDefinition(b.data + kElementsAt, plan.old, elementSize, shape, guard)) {
+        return 0;
+    }
+    if (!resizes) {
+        return plan.n;
+    }
+    old = plan.old;
+    return ResizeHostArray(plan, hArray, b, dimSize, elementSize, strings, guard);
 }
 
 // The host array fill, by the array rule above. The list's count is
@@ -874,18 +938,9 @@ uint32_t FillHostArray(HostGuard& guard, uint32_t entryCount, const Entries& ent
     using Traits = HostElement<Element>;
     const uint64_t listed = std::min<uint64_t>(entryCount, entries.limit());
     Measured b = ReachOf(hArray, guard);
-    uint64_t end = 0;
     uint64_t old = 0;
-    if (b.reach == Reach::NotAHandle) [[unlikely]] {
-        guard.NotAHandle(HostGuard::Effect::EmptyArray, nullptr, -1, hArray);
-    } else if (guard.resizes()) {
-        if (b.reach == Reach::Block || b.reach == Reach::NullBlock) {
-            end = SizeHostArray(hArray, b, EntriesReached(entries, listed), sizeof(Element), Traits::kStrings,
-                                Traits::kName, shape, old, guard);
-        }
-    } else if (b.reach == Reach::Block) {
-        end = std::min(listed, FixedRoom(b, sizeof(Element), Traits::kName, shape, guard));
-    }
+    const uint64_t end =
+        ApplyArrayRule(hArray, b, entries, listed, sizeof(Element), Traits::kStrings, Traits::kName, shape, old, guard);
     uint64_t i = 0;
     for (; i < end; ++i) {
         const auto* entry = entries.at(static_cast<std::size_t>(i));

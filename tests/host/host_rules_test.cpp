@@ -166,6 +166,75 @@ TEST(HostPlans, Outbound) {
     }
 }
 
+TEST(HostPlans, Array) {
+    using brisquel::host::ArrayAct;
+    using brisquel::host::ArrayNote;
+    using brisquel::host::PlanArray;
+    using brisquel::host::Reach;
+    constexpr int64_t kNoBound = brisquel::host::kUnbounded;
+    constexpr std::size_t kElement = 20;
+    // A block of `n` elements of 20 bytes, with the header of this ABI.
+    constexpr auto BlockOf = [](int64_t n) { return brisquel::host::kElementsAt + 20 * n; };
+    struct Case {
+        const char* what;
+        bool measures;
+        bool resizes;
+        Reach reach;
+        int64_t block;
+        int32_t dimSize;
+        uint64_t entries;
+        ArrayAct act;
+        ArrayNote note;
+        uint64_t old, holds, n;
+    };
+    const Case cases[] = {
+        {"trusted: dimSize is the room", false, false, Reach::Block, kNoBound, 3, 5, ArrayAct::Fill, ArrayNote::None, 3,
+         3, 3},
+        {"trusted: fewer entries than room", false, false, Reach::Block, kNoBound, 3, 1, ArrayAct::Fill,
+         ArrayNote::None, 3, 3, 1},
+        {"trusted: an empty array", false, false, Reach::Block, kNoBound, 0, 5, ArrayAct::Leave, ArrayNote::None, 0, 0,
+         0},
+        {"trusted: a negative dimSize", false, false, Reach::Block, kNoBound, -1, 5, ArrayAct::Leave, ArrayNote::None,
+         0, 0, 0},
+        {"trusted: a null handle", false, false, Reach::Empty, 0, 0, 5, ArrayAct::Leave, ArrayNote::None, 0, 0, 0},
+        {"measured: the block holds dimSize", true, false, Reach::Block, BlockOf(2), 2, 5, ArrayAct::Fill,
+         ArrayNote::None, 2, 2, 2},
+        {"measured: no entries, the elements still examined", true, false, Reach::Block, BlockOf(2), 2, 0,
+         ArrayAct::Fill, ArrayNote::None, 2, 2, 0},
+        {"measured: a byte short of dimSize", true, false, Reach::Block, BlockOf(2) - 1, 2, 5, ArrayAct::Leave,
+         ArrayNote::WrongElements, 0, 0, 0},
+        {"measured: no room for dimSize", true, false, Reach::Block, 3, 0, 5, ArrayAct::Leave, ArrayNote::Unread, 0, 0,
+         0},
+        {"measured: a negative size", true, true, Reach::Block, -1, 0, 5, ArrayAct::Leave, ArrayNote::Unread, 0, 0, 0},
+        {"no handle", true, true, Reach::NotAHandle, 0, 0, 5, ArrayAct::Leave, ArrayNote::NotAHandle, 0, 0, 0},
+        {"resizing: a null handle stays empty", true, true, Reach::Empty, 0, 0, 5, ArrayAct::Leave, ArrayNote::None, 0,
+         0, 0},
+        {"resizing: a handle without a block, grown", true, true, Reach::NullBlock, 0, 0, 2, ArrayAct::Grow,
+         ArrayNote::None, 0, 0, 2},
+        {"resizing: a handle without a block, nothing listed", true, true, Reach::NullBlock, 0, 0, 0, ArrayAct::Leave,
+         ArrayNote::None, 0, 0, 0},
+        {"resizing: raised within the block", true, true, Reach::Block, BlockOf(4), 1, 3, ArrayAct::Fill,
+         ArrayNote::None, 1, 4, 3},
+        {"resizing: a part element is no room", true, true, Reach::Block, BlockOf(3) - 1, 1, 3, ArrayAct::Grow,
+         ArrayNote::None, 1, 2, 3},
+        {"resizing: lowered", true, true, Reach::Block, BlockOf(3), 3, 1, ArrayAct::Fill, ArrayNote::None, 3, 3, 1},
+        {"resizing: lowered to nothing", true, true, Reach::Block, BlockOf(3), 3, 0, ArrayAct::Fill, ArrayNote::None, 3,
+         3, 0},
+        {"resizing: dimSize alone, grown", true, true, Reach::Block, 4, 0, 1, ArrayAct::Grow, ArrayNote::None, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plan = PlanArray(c.measures, c.resizes, c.reach, c.block, c.dimSize, kElement, c.entries);
+        EXPECT_EQ(plan.act, c.act);
+        EXPECT_EQ(plan.note, c.note);
+        EXPECT_EQ(plan.old, c.old);
+        EXPECT_EQ(plan.n, c.n);
+        if (c.resizes) {
+            EXPECT_EQ(plan.holds, c.holds);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ inbound
 
 TEST_F(HostRules, Inbound) {
