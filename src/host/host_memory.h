@@ -691,31 +691,40 @@ static_assert(((kClassicDeviceShape.strings | kNewType4Shape.strings) & ~HostEle
     return false;
 }
 
+// Calls visit(i, at) for each slot `at` of the String words `strings` in
+// the elements [from, to).
+template <typename Visit>
+void ForEachStringSlot(unsigned char* elements, uint64_t from, uint64_t to, std::size_t elementSize, uint64_t strings,
+                       Visit&& visit) noexcept {
+    for (uint64_t i = from; i < to; ++i) {
+        unsigned char* element = elements + i * elementSize;
+        for (uint64_t words = strings; words != 0; words &= words - 1) {
+            visit(i, element + SlotAt(words));
+        }
+    }
+}
+
 // Every String slot of `shape` in the elements [from, to) that is still
 // null gets a live empty string, on a host that resizes.
 [[gnu::cold, gnu::noinline]] inline void MakeEmptyStrings(unsigned char* elements, uint64_t from, uint64_t to,
                                                           std::size_t elementSize, uint64_t strings,
                                                           HostGuard& guard) noexcept {
-    for (uint64_t i = from; i < to; ++i) {
-        unsigned char* element = elements + i * elementSize;
-        for (uint64_t words = strings; words != 0; words &= words - 1) {
-            unsigned char* at = element + SlotAt(words);
-            if (HandleWordAt(at) != nullptr) {
-                continue;
-            }
-            void* handle = NewHandle(kLengthBytes);
-            auto* made = static_cast<HostString>(handle);
-            if (made == nullptr || *made == nullptr) {
-                guard.AtElement(i);
-                guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, "String", -1, kLengthBytes, 0, 0);
-                continue;
-            }
-            const uint32_t empty = 0;
-            std::memcpy(*made, &empty, sizeof empty);
-            SetHandleWordAt(at, handle);
-            guard.Made();
+    ForEachStringSlot(elements, from, to, elementSize, strings, [&](uint64_t i, unsigned char* at) {
+        if (HandleWordAt(at) != nullptr) {
+            return;
         }
-    }
+        void* handle = NewHandle(kLengthBytes);
+        auto* made = static_cast<HostString>(handle);
+        if (made == nullptr || *made == nullptr) {
+            guard.AtElement(i);
+            guard.GrowthRefused(HostGuard::Effect::LeftAsItWas, "String", -1, kLengthBytes, 0, 0);
+            return;
+        }
+        const uint32_t empty = 0;
+        std::memcpy(*made, &empty, sizeof empty);
+        SetHandleWordAt(at, handle);
+        guard.Made();
+    });
 }
 
 // Where a fill finds the library's entries. A source gives the walk its
@@ -843,21 +852,17 @@ constexpr ArrayPlan PlanArray(bool measures, bool resizes, Reach reach, int64_t 
 [[gnu::cold, gnu::noinline]] inline void GiveBackStrings(unsigned char* elements, uint64_t n, uint64_t old,
                                                          std::size_t elementSize, uint64_t strings,
                                                          HostGuard& guard) noexcept {
-    for (uint64_t i = n; i < old; ++i) {
-        unsigned char* element = elements + i * elementSize;
-        for (uint64_t words = strings; words != 0; words &= words - 1) {
-            unsigned char* at = element + SlotAt(words);
-            void* handle = HandleWordAt(at);
-            if (handle == nullptr) {
-                continue;
-            }
-            if (guard.Vouches(handle)) {
-                (void)DisposeHandle(handle);
-                guard.Disposed();
-            }
-            SetHandleWordAt(at, nullptr);
+    ForEachStringSlot(elements, n, old, elementSize, strings, [&](uint64_t, unsigned char* at) {
+        void* handle = HandleWordAt(at);
+        if (handle == nullptr) {
+            return;
         }
-    }
+        if (guard.Vouches(handle)) {
+            (void)DisposeHandle(handle);
+            guard.Disposed();
+        }
+        SetHandleWordAt(at, nullptr);
+    });
 }
 
 // A host that resizes: the array made to hold exactly the plan's n
