@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Brisquel for Linux and for Windows (MinGW-w64 cross builds, the
 # 64-bit DLL and the x86 one for 32-bit LabVIEW) and runs the test suites,
-# the Windows ones under Wine; builds the DLL once more as
+# the Windows ones under Wine; builds each DLL once more as
 # a packager would (Release) and checks its exports, imports, static data
 # and package, so that its surface does not hang on the optimiser's
 # choices; then the whole Linux suite
@@ -40,6 +40,7 @@ cmake --workflow --preset linux
 cmake --workflow --preset windows
 cmake --workflow --preset windows-x86
 cmake --workflow --preset windows-release
+cmake --workflow --preset windows-x86-release
 cmake --workflow --preset asan
 cmake --workflow --preset tsan
 scripts/fuzz.sh
