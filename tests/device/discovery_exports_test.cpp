@@ -38,6 +38,9 @@ struct Enumeration {
     bool newLayout;
     uint32_t (*call)(uint32_t mask, int32_t* count, HostArray array, void* param, uint32_t param2);
     std::size_t passThroughArgs;  // arguments after mask and list
+    // The element size of the array its type definition makes, for the
+    // masks here (each with GigE, so a New array holds the GigE shape).
+    std::size_t stride() const { return newLayout ? BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE : BRQ_DEVICE_CLUSTER_STRIDE; }
 };
 
 const Enumeration kEnumerations[] = {
@@ -63,12 +66,33 @@ bool ProcessOffersMemoryManager() {
 #endif
 }
 
+// Whether a New array is refused a mask of both transports, since no New
+// array holds both shapes: on LabVIEW's host (with a memory manager), and
+// in 32-bit LabVIEW, whose two shapes differ in size, on any host.
+bool BothShapesRefused() { return ProcessOffersMemoryManager() || BRQ_ABI_X86; }
+
+// Every handle-wide slot that a text of any layout occupies: from the New
+// type-4 shape's first text (48) to the classic cluster's last (112; 84 in
+// 32-bit LabVIEW, where a handle is 4 bytes wide).
+constexpr std::size_t kFirstText = offsetof(HostDeviceClusterNewType4, chType4Text);
+constexpr std::size_t kLastText = offsetof(HostDeviceClusterType4, chType4Text) + 7 * sizeof(HostString);
+constexpr std::size_t kTextSlots = (kLastText - kFirstText) / sizeof(HostString) + 1;
+static_assert(kTextSlots == BRQ_ABI(9, 10));
+
 // A host array whose elements carry 64-byte strings in every text slot of
-// both shapes (48 to 112), so any device can land in any element.
+// both shapes, so any device can land in any element; its elements `stride`
+// bytes apart (the classic cluster's unless said).
 struct DeviceArray : HostList {
-    explicit DeviceArray(uint64_t capacity) : HostList(capacity, BRQ_DEVICE_CLUSTER_STRIDE, 48, 9, 64) {}
-    std::vector<uint8_t> element(std::size_t i) {
-        return std::vector<uint8_t>(array.element(i), array.element(i) + BRQ_DEVICE_CLUSTER_STRIDE);
+    explicit DeviceArray(uint64_t capacity, std::size_t stride = BRQ_DEVICE_CLUSTER_STRIDE)
+        : HostList(capacity, stride, kFirstText, kTextSlots, 64) {}
+    // The string in element i's slot at byte `offset`.
+    hostsim::String& TextAt(std::size_t i, std::size_t offset) {
+        return text(i, (offset - kFirstText) / sizeof(HostString));
+    }
+    // Whether element i differs from what `before` (a snapshot) held there.
+    bool Changed(std::size_t i, const std::vector<uint8_t>& before) {
+        const std::size_t stride = array.stride();
+        return std::memcmp(array.element(i), before.data() + hostsim::kElementsAt + i * stride, stride) != 0;
     }
 };
 
@@ -83,12 +107,11 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
             vsim::ScriptScope script;
             auto reply = std::make_unique<vsim::Reply>(ListReply(0x80000301u, 3, {&gige, &type4, &type8}));
             vsim::Push(*reply);
-            DeviceArray host(2);
+            DeviceArray host(2, e.stride());
             int32_t count = -1;
             const std::vector<uint8_t> before = host.array.snapshot();
             const uint32_t status = e.call(0x0000000Du, &count, host.array.handle(), marker, 0x77u);
-            if (e.newLayout && ProcessOffersMemoryManager()) {
-                // No New array holds both shapes: refused on LabVIEW's host.
+            if (e.newLayout && BothShapesRefused()) {
                 EXPECT_EQ(status, ERR_INVALID_PARAMETER);
                 EXPECT_EQ(count, -1);
                 EXPECT_EQ(vsim::CallCount(), 0u);
@@ -117,11 +140,12 @@ TEST(Enumeration, FillsElementsUpToCapacityAndReportsEveryDevice) {
             const auto& e0 = host.array.as<HostDeviceClusterGigE>(0);
             EXPECT_EQ(e0.stHeader.nTLayerType, 1u);
             EXPECT_EQ(e0.nCurrentIp, 0xC0A8010Bu);
-            EXPECT_EQ(host.strings[1]->text(), brqtest::kGigETexts[0]) << "chManfacName at 56";
+            EXPECT_EQ(host.TextAt(0, offsetof(HostDeviceClusterGigE, chManfacName)).text(), brqtest::kGigETexts[0]);
             const auto& e1 = host.array.as<HostDeviceHeader>(1);
             EXPECT_EQ(e1.nTLayerType, 4u);
-            const std::size_t firstType4Slot = e.newLayout ? 0 : 1;  // 48 (New) or 56 (classic)
-            EXPECT_EQ(host.strings[9 + firstType4Slot]->text(), brqtest::Type4Text(0));
+            const std::size_t firstType4Text = e.newLayout ? offsetof(HostDeviceClusterNewType4, chType4Text)
+                                                           : offsetof(HostDeviceClusterType4, chType4Text);
+            EXPECT_EQ(host.TextAt(1, firstType4Text).text(), brqtest::Type4Text(0));
             EXPECT_TRUE(host.array.intact());
         }
 }
@@ -152,26 +176,27 @@ TEST(Enumeration, CountAndCapacityEdges) {
             auto reply = std::make_unique<vsim::Reply>(ListReply(c.status, c.found, devices));
             reply->fillList = c.fill;
             vsim::Push(*reply);
-            DeviceArray host(c.capacity);
+            DeviceArray host(c.capacity, e.stride());
             const auto before = host.array.snapshot();
             int32_t count = -1;
             EXPECT_EQ(e.call(1, &count, host.array.handle(), nullptr, 0), c.status);
             EXPECT_EQ(count, static_cast<int32_t>(c.found));
             for (std::size_t i = 0; i < c.capacity; ++i) {
-                const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + i * 136, 136) != 0;
-                EXPECT_EQ(changed, i < c.written) << "element " << i;
+                EXPECT_EQ(host.Changed(i, before), i < c.written) << "element " << i;
             }
-            EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "capacity unchanged";
+            EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), hostsim::kElementsAt), 0)
+                << "capacity unchanged";
             EXPECT_TRUE(host.array.intact());
         }
     }
 }
 
 // The count is LabVIEW's dimSize: the first four bytes of the block, signed.
-// The four bytes after it are padding that LabVIEW does not set; whatever
-// they hold, the count is the same (read as one 64-bit number, 0xABABABAB
-// behind a count of 3 claims billions of elements over a block of three). A
-// negative count holds nothing.
+// On a 64-bit host the four bytes after it are padding that LabVIEW does
+// not set; whatever they hold, the count is the same (read as one 64-bit
+// number, 0xABABABAB behind a count of 3 claims billions of elements over a
+// block of three). 32-bit LabVIEW has no padding, and the count stands
+// alone. A negative count holds nothing.
 TEST(Enumeration, CountIsLabVIEWsDimSize) {
     const DeviceInfo gige = brqtest::SampleRecord(1);
     struct Case {
@@ -187,7 +212,7 @@ TEST(Enumeration, CountIsLabVIEWsDimSize) {
         vsim::ScriptScope script;
         auto reply = std::make_unique<vsim::Reply>(ListReply(0, 3, {&gige, &gige, &gige}));
         vsim::Push(*reply);
-        DeviceArray host(3);
+        DeviceArray host(3, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE);
         host.array.ClaimDimSize(c.dimSize);
         host.array.SetPadding(c.padding);
         const auto before = host.array.snapshot();
@@ -195,10 +220,10 @@ TEST(Enumeration, CountIsLabVIEWsDimSize) {
         EXPECT_EQ(BRQ_EnumDevicesNew(1, &count, host.array.handle()), 0u);
         EXPECT_EQ(count, 3);
         for (std::size_t i = 0; i < 3; ++i) {
-            const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + i * 136, 136) != 0;
-            EXPECT_EQ(changed, i < c.written) << "element " << i;
+            EXPECT_EQ(host.Changed(i, before), i < c.written) << "element " << i;
         }
-        EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), 8), 0) << "count and padding unchanged";
+        EXPECT_EQ(std::memcmp(host.array.snapshot().data(), before.data(), hostsim::kElementsAt), 0)
+            << "count and padding unchanged";
     }
 }
 
@@ -212,14 +237,13 @@ TEST(Enumeration, NullSlotBelowTheCountEndsTheList) {
         vsim::ScriptScope script;
         auto reply = std::make_unique<vsim::Reply>(ListReply(0, 3, {&gige, &gige, nullptr}));
         vsim::Push(*reply);
-        DeviceArray host(4);
+        DeviceArray host(4, e.stride());
         const auto before = host.array.snapshot();
         int32_t count = -1;
         EXPECT_EQ(e.call(1, &count, host.array.handle(), nullptr, 0), 0u);
         EXPECT_EQ(count, 3);
         for (std::size_t i = 0; i < 4; ++i) {
-            const bool changed = std::memcmp(host.array.element(i), before.data() + 8 + i * 136, 136) != 0;
-            EXPECT_EQ(changed, i < 2) << "element " << i;
+            EXPECT_EQ(host.Changed(i, before), i < 2) << "element " << i;
         }
     }
 }
@@ -237,7 +261,7 @@ TEST(Enumeration, CountBeyondTheListIsPassedOnWhole) {
     EXPECT_EQ(BRQ_EnumDevices(1, &count, host.array.handle()), 0u);
     EXPECT_EQ(count, -1);
     EXPECT_EQ(host.array.as<HostDeviceHeader>(255).nTLayerType, 1u);
-    EXPECT_EQ(std::memcmp(host.array.element(256), before.data() + 8 + 256 * 136, 136), 0) << "slot 256 does not exist";
+    EXPECT_FALSE(host.Changed(256, before)) << "slot 256 does not exist";
 }
 
 TEST(Enumeration, ScriptsAreKeptPerThread) {
@@ -249,7 +273,7 @@ TEST(Enumeration, ScriptsAreKeptPerThread) {
             auto reply =
                 std::make_unique<vsim::Reply>(ListReply(status, found, std::vector<const DeviceInfo*>(found, &gige)));
             vsim::Push(*reply);
-            DeviceArray host(1);
+            DeviceArray host(1, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE);
             int32_t count = -1;
             ok = ok && BRQ_EnumDevicesNew(1, &count, host.array.handle()) == status &&
                  count == static_cast<int32_t>(found);
@@ -495,11 +519,11 @@ TEST(GetDeviceInfo, TransportChangeLeavesTheClusterAlone) {
 // ---------------------------------------------------------------- simulation
 
 TEST(Simulation, EnumerateOpenAndQueryTheSimulatedCameras) {
-    DeviceArray host(8);
+    DeviceArray host(8, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE);
     int32_t count = -1;
-    // With a memory manager a New array takes one transport's shape at a
-    // time; the GigE cameras are the ones the serial numbers below check.
-    const bool oneShape = ProcessOffersMemoryManager();
+    // Where a New array takes one transport's shape at a time, the GigE
+    // cameras are the ones the serial numbers below check.
+    const bool oneShape = BothShapesRefused();
     ASSERT_EQ(BRQ_EnumDevicesNew(oneShape ? 0x1 : 0x1 | 0x4, &count, host.array.handle()), 0u);
     ASSERT_EQ(count, oneShape ? 3 : 4);
     if (!oneShape) {
@@ -513,9 +537,9 @@ TEST(Simulation, EnumerateOpenAndQueryTheSimulatedCameras) {
         ASSERT_NE(handle, nullptr);
         EXPECT_EQ(BRQ_GetDeviceInfoNew(handle, cluster), 0u);
     }
-    // Nine strings per element (slots 48 to 112): the serial number sits at 88.
-    EXPECT_EQ(host.strings[5]->text(), "CVG12A0001");
-    EXPECT_EQ(host.strings[9 + 5]->text(), "CVG12A0002");
+    constexpr std::size_t kSerial = offsetof(HostDeviceClusterNewGigE, chSerialNumber);
+    EXPECT_EQ(host.TextAt(0, kSerial).text(), "CVG12A0001");
+    EXPECT_EQ(host.TextAt(1, kSerial).text(), "CVG12A0002");
 
     int32_t gigeOnly = -1;
     DeviceArray small(1);

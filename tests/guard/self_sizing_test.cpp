@@ -8,6 +8,7 @@
 // with LabVIEW's release of what it holds, and nothing may be left over.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -32,16 +33,47 @@ using vantoro::DeviceInfo;
 
 std::string TextOf(HostString h) { return h == nullptr || *h == nullptr ? "<null>" : brqtest::TextIn(h); }
 
-HostString SlotAt(HostArray a, std::size_t i, std::size_t offset) {
+// Where LabVIEW's type definitions keep their strings, and how far apart
+// their elements lie in an array. The classic cluster's eight slots are the
+// same in both its readings (chManfacName to hUnused112 for GigE).
+constexpr std::size_t kNewGigEStrings[] = {
+    offsetof(HostDeviceClusterNewGigE, chManfacName),    offsetof(HostDeviceClusterNewGigE, chModelName),
+    offsetof(HostDeviceClusterNewGigE, chDeviceVersion), offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo),
+    offsetof(HostDeviceClusterNewGigE, chSerialNumber),  offsetof(HostDeviceClusterNewGigE, chUserDefinedName)};
+template <typename Cluster>
+constexpr std::array<std::size_t, 8> Type4Texts() {
+    std::array<std::size_t, 8> at{};
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        at[k] = offsetof(Cluster, chType4Text) + k * sizeof(HostString);
+    }
+    return at;
+}
+constexpr std::array<std::size_t, 8> kNewType4Strings = Type4Texts<HostDeviceClusterNewType4>();
+constexpr std::array<std::size_t, 8> kClassicStrings = Type4Texts<HostDeviceClusterType4>();
+
+struct TypeDefinition {
+    std::size_t stride;
+    std::span<const std::size_t> strings;
+};
+constexpr TypeDefinition kNewGigE{BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, kNewGigEStrings};
+constexpr TypeDefinition kNewType4{BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE, kNewType4Strings};
+constexpr TypeDefinition kClassic{BRQ_DEVICE_CLUSTER_STRIDE, kClassicStrings};
+
+// The handle in element i's slot at `offset`, in an array of `t`.
+HostString SlotAt(HostArray a, const TypeDefinition& t, std::size_t i, std::size_t offset) {
     HostString h;
-    std::memcpy(&h, reinterpret_cast<const uint8_t*>(*a) + 8 + i * BRQ_DEVICE_CLUSTER_STRIDE + offset, sizeof h);
+    std::memcpy(&h, reinterpret_cast<const uint8_t*>(*a) + hostsim::kElementsAt + i * t.stride + offset, sizeof h);
     return h;
 }
 
-// Where LabVIEW's type definitions keep their strings.
-constexpr std::size_t kNewGigEStrings[] = {56, 64, 72, 80, 88, 96};
-constexpr std::size_t kNewType4Strings[] = {48, 56, 64, 72, 80, 88, 96, 104};
-constexpr std::size_t kClassicStrings[] = {56, 64, 72, 80, 88, 96, 104, 112};
+// LabVIEW's release of an array of `t`.
+void Release(HostArray a, const TypeDefinition& t) { hostsim::ReleaseAsLabVIEW(a, t.stride, t.strings); }
+
+// Element i of an array, as a cluster of the library's.
+template <typename Cluster>
+const Cluster* ElementOf(HostArray a, const TypeDefinition& t, std::size_t i) {
+    return reinterpret_cast<const Cluster*>(reinterpret_cast<const uint8_t*>(*a) + hostsim::kElementsAt + i * t.stride);
+}
 
 std::string GuardLine(const std::string& line) { return "Brisquel host guard: " + line + "\n"; }
 
@@ -85,23 +117,24 @@ TEST_F(SelfSizing, EmptyArrayGrowsOnceThenStays) {
         EXPECT_EQ(count, 3);
         ASSERT_NE(*hList, nullptr);
         EXPECT_EQ(brqtest::DimSizeIn(hList), 3);
-        EXPECT_EQ(hostsim::HandleSize(hList), 8 + 3 * BRQ_DEVICE_CLUSTER_STRIDE);
+        EXPECT_EQ(hostsim::HandleSize(hList), hostsim::kElementsAt + 3 * kNewGigE.stride);
         for (std::size_t i = 0; i < 3; ++i) {
             for (std::size_t k = 0; k < 6; ++k) {
-                EXPECT_EQ(TextOf(SlotAt(hList, i, kNewGigEStrings[k])), brqtest::kGigETexts[k]) << i << "," << k;
+                EXPECT_EQ(TextOf(SlotAt(hList, kNewGigE, i, kNewGigEStrings[k])), brqtest::kGigETexts[k])
+                    << i << "," << k;
             }
         }
         const std::size_t live = hostsim::LiveHandleCount();
         const auto* block = *hList;
-        const HostString firstText = SlotAt(hList, 0, 56);
+        const HostString firstText = SlotAt(hList, kNewGigE, 0, kNewGigEStrings[0]);
         const auto* firstTextBlock = *firstText;
         vsim::Push(ListReply(3, {&kGigE, &kGigE, &kGigE}));
         ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0u);
         EXPECT_EQ(*hList, block) << "the array was not resized";
-        EXPECT_EQ(SlotAt(hList, 0, 56), firstText);
+        EXPECT_EQ(SlotAt(hList, kNewGigE, 0, kNewGigEStrings[0]), firstText);
         EXPECT_EQ(*firstText, firstTextBlock) << "the string was not resized";
         EXPECT_EQ(hostsim::LiveHandleCount(), live) << "nothing made";
-        hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
+        Release(hList, kNewGigE);
     }
 }
 
@@ -126,7 +159,7 @@ TEST_F(SelfSizing, ArrayLowersToTheList) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(brqtest::DimSizeIn(hList), 0);
     EXPECT_EQ(hostsim::LiveHandleCount(), live - 18);
-    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
+    Release(hList, kNewGigE);
 }
 
 // A string LabVIEW copied to its own length (the last value read into it)
@@ -184,7 +217,7 @@ TEST_F(SelfSizing, BothTransportsIntoOneNewArrayAreRefused) {
                                         "layout holds both shapes; refused (0x80000004), count and array as they "
                                         "were: enumerate 0x1 and 0x4 apart, each into an array of its own type "
                                         "definition"));
-            hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
+            Release(hList, kNewGigE);
         }
     }
 }
@@ -205,7 +238,7 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
         Enumerate fill;  // the enumeration the array's type definition is for
         const DeviceInfo* filled[2];
         Enumerate mixed;  // another type definition's
-        std::span<const std::size_t> strings;
+        TypeDefinition filledAs;
         std::string start, end;  // of the guard's line, around the value found
     };
     const Enumerate classicGigE = [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x1, n, h); };
@@ -213,44 +246,53 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
     const Enumerate classicType4 = [](int32_t* n, HostArray h) { return BRQ_EnumDevices(0x4, n, h); };
     const Enumerate newGigE = [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x1, n, h); };
     const Enumerate newType4 = [](int32_t* n, HostArray h) { return BRQ_EnumDevicesNew(0x4, n, h); };
-    const std::string handleWhereGigE =
-        " is a string handle where HostDeviceClusterNewGigE keeps a number: the array "
-        "is not of HostDeviceClusterNewGigE (check the type definition); no element "
-        "written";
+    // Into the New GigE shape: on a 64-bit host every shape is 136 bytes and
+    // the guard finds a string handle where a number goes; in 32-bit LabVIEW
+    // the New GigE element is the widest, and two smaller elements leave the
+    // block short of two of it.
+    const std::string notNewGigE =
+        ": the array is not of HostDeviceClusterNewGigE (check the type definition); no element written";
+    const std::string refusedAsNewGigE =
+        BRQ_ABI(" is a string handle where HostDeviceClusterNewGigE keeps a number" + notNewGigE, notNewGigE);
+    const auto intoNewGigE = []([[maybe_unused]] const char* word) {
+        return std::string(BRQ_ABI("BRQ_EnumDevicesNew hDeviceList[0]." + std::string(word) + ": 0x",
+                                   "BRQ_EnumDevicesNew hDeviceList: dimSize 2 needs a block of 228 bytes for "
+                                   "112-byte HostDeviceClusterNewGigE elements, the block holds 212"));
+    };
     const Case cases[] = {
         {"classic GigE array into New GigE",
          classicGigE,
          {&kGigE, &kGigE},
          newGigE,
-         kClassicStrings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x",
-         handleWhereGigE},
+         kClassic,
+         intoNewGigE("nNetExport"),
+         refusedAsNewGigE},
         {"classic array of both transports into New GigE",
          classicBoth,
          {&kGigE, &kType4},
          newGigE,
-         kClassicStrings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x",
-         handleWhereGigE},
+         kClassic,
+         intoNewGigE("nNetExport"),
+         refusedAsNewGigE},
         {"classic type-4 array into New GigE",
          classicType4,
          {&kType4, &kType4},
          newGigE,
-         kClassicStrings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nNetExport: 0x",
-         handleWhereGigE},
+         kClassic,
+         intoNewGigE("nNetExport"),
+         refusedAsNewGigE},
         {"New type-4 array into New GigE",
          newType4,
          {&kType4, &kType4},
          newGigE,
-         kNewType4Strings,
-         "BRQ_EnumDevicesNew hDeviceList[0].nDefultGateWay: 0x",
-         handleWhereGigE},
+         kNewType4,
+         intoNewGigE("nDefultGateWay"),
+         refusedAsNewGigE},
         {"New GigE array into New type 4",
          newGigE,
          {&kGigE, &kGigE},
          newType4,
-         kNewGigEStrings,
+         kNewGigE,
          "BRQ_EnumDevicesNew hDeviceList[0].chType4Text[0]: 0x",
          " is no handle, where HostDeviceClusterNewType4 keeps a String and another type definition a number: the "
          "array is not of HostDeviceClusterNewType4 (check the type definition); no element written"},
@@ -258,7 +300,7 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
          newGigE,
          {&kGigE, &kGigE},
          classicGigE,
-         kNewGigEStrings,
+         kNewGigE,
          "BRQ_EnumDevices hDeviceList[0].hUnused104: 0x",
          " is no handle, where HostDeviceCluster keeps a String and another type definition a number: the array is "
          "not of HostDeviceCluster (check the type definition); no element written"},
@@ -266,7 +308,7 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
          newType4,
          {&kType4, &kType4},
          classicGigE,
-         kNewType4Strings,
+         kNewType4,
          "BRQ_EnumDevices hDeviceList[0].nDefultGateWay: 0x",
          " is a string handle where HostDeviceCluster keeps a number: the array is not of HostDeviceCluster (check "
          "the type definition); no element written"},
@@ -286,7 +328,7 @@ TEST_F(SelfSizing, ArraysHandedBetweenLayoutsStayReleasable) {
         EXPECT_EQ(BlockBytes(hList), before) << "byte for byte";
         EXPECT_EQ(output.rfind("Brisquel host guard: " + c.start, 0), 0u) << output;
         EXPECT_NE(output.find(c.end + "\n"), std::string::npos) << output;
-        hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, c.strings);
+        Release(hList, c.filledAs);
     }
 }
 
@@ -302,8 +344,9 @@ TEST_F(SelfSizing, FullTextsRoundTrip) {
     int32_t count = -1;
     vsim::Push(ListReply(1, {&full}));
     ASSERT_EQ(BRQ_EnumDevicesNew(0x1, &count, hList), 0u);
-    EXPECT_EQ(TextOf(SlotAt(hList, 0, 88)), std::string(16, 'S'));
-    const auto* element = reinterpret_cast<const HostDeviceClusterNew*>(reinterpret_cast<const uint8_t*>(*hList) + 8);
+    EXPECT_EQ(TextOf(SlotAt(hList, kNewGigE, 0, offsetof(HostDeviceClusterNewGigE, chSerialNumber))),
+              std::string(16, 'S'));
+    const auto* element = ElementOf<HostDeviceClusterNew>(hList, kNewGigE, 0);
     vsim::Reply reply;
     reply.storeHandle = true;
     reply.handle = reinterpret_cast<void*>(uintptr_t{0x5000});
@@ -319,19 +362,21 @@ TEST_F(SelfSizing, FullTextsRoundTrip) {
                           sizeof record.stSpecialInfo.stGigEInfo),
               0)
         << "the GigE record as it was listed";
-    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewGigEStrings);
+    Release(hList, kNewGigE);
 }
 
 // A type-4 element from a New enumeration wired into the classic handle
-// creation: the classic type-4 reading has its eighth text at 112, where the
-// New element holds two numbers. That is no handle: an empty text, named.
+// creation: the classic type-4 reading's texts start one handle later (byte
+// 56, not 48; two handles in 32-bit LabVIEW), and its last ones lie where the
+// New element holds numbers (its eighth at 112, or its seventh and eighth at
+// 80 and 84). Those are no handles: empty texts, named.
 TEST_F(SelfSizing, NewType4ElementIntoTheClassicExport) {
     hostsim::Handle array = hostsim::Handle::WithoutBlock();
     const auto hList = static_cast<HostArray>(array.get());
     int32_t count = -1;
     vsim::Push(ListReply(1, {&kType4}));
     ASSERT_EQ(BRQ_EnumDevicesNew(0x4, &count, hList), 0u);
-    const auto* element = reinterpret_cast<const HostDeviceCluster*>(reinterpret_cast<const uint8_t*>(*hList) + 8);
+    const auto* element = ElementOf<HostDeviceCluster>(hList, kNewType4, 0);
     vsim::Reply reply;
     reply.storeHandle = true;
     reply.handle = reinterpret_cast<void*>(uintptr_t{0x5000});
@@ -343,20 +388,29 @@ TEST_F(SelfSizing, NewType4ElementIntoTheClassicExport) {
     DeviceInfo record;
     ASSERT_GE(call.recordSize, sizeof record);
     std::memcpy(&record, call.record, sizeof record);
-    EXPECT_STREQ(record.stSpecialInfo.stType4Info.chType4Text[0], brqtest::Type4Text(1).c_str())
-        << "the classic reading's first text is the New element's second";
-    EXPECT_STREQ(record.stSpecialInfo.stType4Info.chType4Text[7], "");
-    EXPECT_EQ(output, GuardLine("BRQ_CreateHandle pDeviceCluster.chType4Text[7]: 0x7172737461626364 is no handle "
-                                "the memory manager knows; read as an empty text"));
-    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kNewType4Strings);
+    constexpr int kShift =
+        (offsetof(HostDeviceClusterType4, chType4Text) - offsetof(HostDeviceClusterNewType4, chType4Text)) /
+        sizeof(HostString);
+    static_assert(kShift == BRQ_ABI(1, 2));
+    for (int k = 0; k < 8; ++k) {
+        const std::string want = k + kShift < 8 ? brqtest::Type4Text(k + kShift) : "";
+        EXPECT_STREQ(record.stSpecialInfo.stType4Info.chType4Text[k], want.c_str()) << "classic text " << k;
+    }
+    EXPECT_EQ(output,
+              BRQ_ABI(GuardLine("BRQ_CreateHandle pDeviceCluster.chType4Text[7]: 0x7172737461626364 is no handle "
+                                "the memory manager knows; read as an empty text"),
+                      GuardLine("BRQ_CreateHandle pDeviceCluster.chType4Text[6]: 0x0000000061626364 is no handle "
+                                "the memory manager knows; read as an empty text (and 1 more change in this call)")));
+    Release(hList, kNewType4);
 }
 
 // A type definition 8 bytes smaller than the library's element: 256
-// elements of 128 bytes hold fewer than 256 of 136. Nothing of the array is
-// written, so none of the VI's string handles is overwritten.
+// elements of 128 bytes hold fewer than 256 of 136 (in 32-bit LabVIEW, 96
+// and 104). Nothing of the array is written, so none of the VI's string
+// handles is overwritten.
 TEST_F(SelfSizing, SmallerTypeDefinitionGetsNothing) {
     constexpr std::size_t kElements = 256;
-    constexpr std::size_t kStride = 128;
+    constexpr std::size_t kStride = BRQ_DEVICE_CLUSTER_STRIDE - 8;
     hostsim::Array array(kElements, kStride, 0);
     std::vector<std::unique_ptr<hostsim::String>> strings;
     for (std::size_t i = 0; i < kElements; ++i) {
@@ -373,9 +427,11 @@ TEST_F(SelfSizing, SmallerTypeDefinitionGetsNothing) {
         brqtest::DebugOutputOf([&] { EXPECT_EQ(BRQ_EnumDevices(0x5, &count, array.handle()), 0u); });
     EXPECT_EQ(count, 5);
     EXPECT_EQ(array.snapshot(), before) << "byte for byte";
-    EXPECT_EQ(output, GuardLine("BRQ_EnumDevices hDeviceList: dimSize 256 needs a block of 34824 bytes for 136-byte "
-                                "HostDeviceCluster elements, the block holds 32776: the array is not of "
-                                "HostDeviceCluster (check the type definition); no element written"));
+    EXPECT_EQ(output, GuardLine("BRQ_EnumDevices hDeviceList: dimSize 256 needs a block of " +
+                                std::string(BRQ_ABI("34824 bytes for 136-byte", "26628 bytes for 104-byte")) +
+                                " HostDeviceCluster elements, the block holds " + BRQ_ABI("32776", "24580") +
+                                ": the array is not of HostDeviceCluster (check the type definition); no element "
+                                "written"));
     hostsim::ReleaseAsLabVIEW(array.handle(), kStride, kNewGigEStrings);
 }
 
@@ -388,14 +444,16 @@ TEST_F(SelfSizing, ClassicLayoutSizesItself) {
     vsim::Push(ListReply(2, {&kGigE, &kType4}));
     ASSERT_EQ(BRQ_EnumDevices(0x5, &count, hList), 0u);
     EXPECT_EQ(brqtest::DimSizeIn(hList), 2);
-    EXPECT_EQ(TextOf(SlotAt(hList, 0, 56)), brqtest::kGigETexts[0]);
-    EXPECT_EQ(TextOf(SlotAt(hList, 0, 104)), "") << "no GigE text goes there: a live empty string, as in every slot";
-    EXPECT_NE(SlotAt(hList, 0, 104), nullptr);
-    EXPECT_EQ(TextOf(SlotAt(hList, 1, 112)), brqtest::Type4Text(7));
+    EXPECT_EQ(TextOf(SlotAt(hList, kClassic, 0, offsetof(HostDeviceClusterGigE, chManfacName))),
+              brqtest::kGigETexts[0]);
+    const HostString unused = SlotAt(hList, kClassic, 0, offsetof(HostDeviceClusterGigE, hUnused104));
+    EXPECT_EQ(TextOf(unused), "") << "no GigE text goes there: a live empty string, as in every slot";
+    EXPECT_NE(unused, nullptr);
+    EXPECT_EQ(TextOf(SlotAt(hList, kClassic, 1, kClassicStrings[7])), brqtest::Type4Text(7));
     vsim::Push(ListReply(0, {}));
     ASSERT_EQ(BRQ_EnumDevices(0x5, &count, hList), 0u);
     EXPECT_EQ(brqtest::DimSizeIn(hList), 0);
-    hostsim::ReleaseAsLabVIEW(hList, BRQ_DEVICE_CLUSTER_STRIDE, kClassicStrings);
+    Release(hList, kClassic);
 }
 
 }  // namespace

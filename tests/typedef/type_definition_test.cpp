@@ -111,13 +111,14 @@ TEST(CheckTypeDefinition, PublishedExampleIsTheEncodersAndReads) {
     // An unnamed cluster {U32, String, U32}, as LabVIEW 2026 shows it.
     const std::vector<int16_t> published = {22, 80, 3, 4, 7, 8, 48, -1, -1, 4, 7};
     EXPECT_EQ(td::Words(td::Cluster({td::Scalar(td::kU32), td::String(), td::Scalar(td::kU32)})), published);
-    // Read: its String lies at 8, where the match information's second
-    // number is expected at 4.
+    // Read: the match information's second number is expected at 4, where
+    // its String lies in 32-bit LabVIEW; a 64-bit host aligns it to 8.
     const Outcome o = Check("HostMatchInfoCluster", published);
     EXPECT_EQ(o.status, ERR_INVALID_PARAMETER);
     EXPECT_EQ(o.message,
-              "HostMatchInfoCluster: at byte 4 nMatchParam2 (U32) is expected; the VI's definition has alignment "
-              "padding there (its next element, String, is at byte 8)");
+              std::string("HostMatchInfoCluster: at byte 4 nMatchParam2 (U32) is expected; the VI's "
+                          "definition has ") +
+                  BRQ_ABI("alignment padding there (its next element, String, is at byte 8)", "String there"));
     // Written by hand: {U32, U32} and the same labelled "a" and "bc".
     EXPECT_EQ(Check("HostMatchInfoCluster", std::vector<int16_t>{14, 80, 2, 4, 7, 4, 7}).message,
               "HostMatchInfoCluster: 2 elements, 8 bytes");
@@ -193,50 +194,61 @@ TEST(CheckTypeDefinition, OptionalTrailingFillerMayBeLeftOut) {
         EXPECT_NE(o.message.find("20 elements, 88 bytes (nGap84 left out, as the guide allows)"), std::string::npos)
             << o.message;
     }
-    // Any other trailing filler is an element the guide's layout needs.
+    // Any other trailing filler is an element the guide's layout needs: a
+    // 64-bit host pads the definition's end over it, 32-bit LabVIEW ends it
+    // short.
     const Outcome gap = Check("HostGenTLInterfaceCluster", Guide("HostGenTLInterfaceCluster", "nGap60"));
     EXPECT_EQ(gap.status, ERR_INVALID_PARAMETER);
-    EXPECT_EQ(gap.message,
-              "HostGenTLInterfaceCluster: at byte 60 nGap60 (U32) is expected; the VI's definition has padding "
-              "there, at its end");
+    EXPECT_EQ(gap.message, BRQ_ABI("HostGenTLInterfaceCluster: at byte 60 nGap60 (U32) is expected; the VI's "
+                                   "definition has padding there, at its end",
+                                   "HostGenTLInterfaceCluster: at byte 48 nGap60 (U32) is expected; the VI's "
+                                   "definition has ended at byte 48"));
 }
+
+// A byte offset of a message, the 64-bit host's or 32-bit LabVIEW's.
+std::string At(std::size_t offset) { return "at byte " + std::to_string(offset); }
 
 TEST(CheckTypeDefinition, EachSlipIsNamed) {
     const TypeLayout& newGigE = Layout("HostDeviceClusterNewGigE");
     const TypeLayout& classic = Layout("HostDeviceClusterGigE");
+    // Where a filler is left out before the first String: a 64-bit host's
+    // alignment hides the hole (the cluster keeps its 136 bytes), 32-bit
+    // LabVIEW packs the String into it.
+    const std::string fillerBeforeString =
+        BRQ_ABI("alignment padding there (its next element, String 'chManfacName', is at byte 56)",
+                "String 'chManfacName' there");
     const struct {
         const char* slip;
         const char* name;
         td::Bytes descriptor;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"a filler left out, hidden by the alignment of the next String", newGigE.name, Guide(newGigE.name, "nGap52"),
-         "HostDeviceClusterNewGigE: at byte 52 nGap52 (U32) is expected; the VI's definition has alignment padding "
-         "there (its next element, String 'chManfacName', is at byte 56)"},
-        {"a number left out in the middle: the same 136 bytes", classic.name, Guide(classic.name, "nCurrentIp"),
-         "HostDeviceClusterGigE: at byte 52 nGap52 (U32) is expected; the VI's definition has alignment padding "
-         "there (its next element, String 'chManfacName', is at byte 56)"},
+        {"a filler left out before a String", newGigE.name, Guide(newGigE.name, "nGap52"),
+         "HostDeviceClusterNewGigE: at byte 52 nGap52 (U32) is expected; the VI's definition has " +
+             fillerBeforeString},
+        {"a number left out in the middle", classic.name, Guide(classic.name, "nCurrentIp"),
+         "HostDeviceClusterGigE: at byte 52 nGap52 (U32) is expected; the VI's definition has " + fillerBeforeString},
         {"a String and a number exchanged", "HostGenTLInterfaceCluster",
          Flat(Layout("HostGenTLInterfaceCluster"), {{"chDisplayName", Edit::Swap, 0, "nCtiIndex"}}),
-         "HostGenTLInterfaceCluster: at byte 16 chDisplayName (String) is expected; the VI's definition has I32 "
-         "'nCtiIndex' there"},
+         "HostGenTLInterfaceCluster: " + At(BRQ_ABI(16, 8)) +
+             " chDisplayName (String) is expected; the VI's definition has I32 'nCtiIndex' there"},
         {"a U16 for a U32", "HostMatchInfoCluster",
          Flat(Layout("HostMatchInfoCluster"), {{"nMatchParam1", Edit::Type, td::kU16}}),
          "HostMatchInfoCluster: at byte 0 nMatchParam1 (U32) is expected; the VI's definition has U16 "
          "'nMatchParam1' there"},
         {"a number in a row narrowed", newGigE.name, Flat(newGigE, {{"nReserved[2]", Edit::Type, td::kU8}}),
-         "HostDeviceClusterNewGigE: at byte 116 nReserved[2] (U32) is expected; the VI's definition has U8 "
-         "'nReserved[2]' there"},
+         "HostDeviceClusterNewGigE: " + At(BRQ_ABI(116, 92)) +
+             " nReserved[2] (U32) is expected; the VI's definition has U8 'nReserved[2]' there"},
         {"an extra element", "HostMatchInfoCluster",
          td::Cluster({td::Scalar(td::kU32), td::Scalar(td::kU32), td::Scalar(td::kU32, "extra")}),
          "HostMatchInfoCluster: the VI's definition has an extra U32 'extra' at byte 8, after the last expected "
          "element (the cluster is 8 bytes)"},
         {"a New definition where the classic one goes", classic.name, Guide(newGigE.name),
-         "HostDeviceClusterGigE: at byte 104 hUnused104 (String) is expected; the VI's definition has U32 "
-         "'nNetExport' there"},
+         "HostDeviceClusterGigE: " + At(BRQ_ABI(104, 80)) +
+             " hUnused104 (String) is expected; the VI's definition has U32 'nNetExport' there"},
         {"a classic definition where the New one goes", newGigE.name, td::Array(Guide(classic.name)),
-         "HostDeviceClusterNewGigE: at byte 104 nNetExport (U32) is expected; the VI's definition has String "
-         "'hUnused104' there"},
+         "HostDeviceClusterNewGigE: " + At(BRQ_ABI(104, 80)) +
+             " nNetExport (U32) is expected; the VI's definition has String 'hUnused104' there"},
         {"an integer for a float", "HostRecordingCluster",
          Flat(Layout("HostRecordingCluster"), {{"fRecParam4", Edit::Type, td::kU32}}),
          "HostRecordingCluster: at byte 8 fRecParam4 (SGL) is expected; the VI's definition has U32 'fRecParam4' "
