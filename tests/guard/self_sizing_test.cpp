@@ -22,6 +22,7 @@
 #include "host_sim/host_memory.h"
 #include "support/debug_output.h"
 #include "support/device_samples.h"
+#include "support/device_slots.h"
 #include "support/host_lists.h"
 #include "support/memory_managers.h"
 #include "vantoro_sim/control.h"
@@ -33,24 +34,12 @@ using vantoro::DeviceInfo;
 
 std::string TextOf(HostString h) { return h == nullptr || *h == nullptr ? "<null>" : brqtest::TextIn(h); }
 
-// Where LabVIEW's type definitions keep their strings, and how far apart
-// their elements lie in an array. The classic cluster's eight slots are the
-// same in both its readings (chManfacName to hUnused112 for GigE).
-constexpr std::size_t kNewGigEStrings[] = {
-    offsetof(HostDeviceClusterNewGigE, chManfacName),    offsetof(HostDeviceClusterNewGigE, chModelName),
-    offsetof(HostDeviceClusterNewGigE, chDeviceVersion), offsetof(HostDeviceClusterNewGigE, chManufacturerSpecificInfo),
-    offsetof(HostDeviceClusterNewGigE, chSerialNumber),  offsetof(HostDeviceClusterNewGigE, chUserDefinedName)};
-template <typename Cluster>
-constexpr std::array<std::size_t, 8> Type4Texts() {
-    std::array<std::size_t, 8> at{};
-    for (std::size_t k = 0; k < at.size(); ++k) {
-        at[k] = offsetof(Cluster, chType4Text) + k * sizeof(HostString);
-    }
-    return at;
-}
-constexpr std::array<std::size_t, 8> kNewType4Strings = Type4Texts<HostDeviceClusterNewType4>();
-constexpr std::array<std::size_t, 8> kClassicStrings = Type4Texts<HostDeviceClusterType4>();
+using brqtest::kClassicStrings;
+using brqtest::kNewGigEStrings;
+using brqtest::kNewType4Strings;
 
+// LabVIEW's type definitions: how far apart their elements lie in an
+// array, and where they keep their strings.
 struct TypeDefinition {
     std::size_t stride;
     std::span<const std::size_t> strings;
@@ -61,9 +50,7 @@ constexpr TypeDefinition kClassic{BRQ_DEVICE_CLUSTER_STRIDE, kClassicStrings};
 
 // The handle in element i's slot at `offset`, in an array of `t`.
 HostString SlotAt(HostArray a, const TypeDefinition& t, std::size_t i, std::size_t offset) {
-    HostString h;
-    std::memcpy(&h, reinterpret_cast<const uint8_t*>(*a) + hostsim::kElementsAt + i * t.stride + offset, sizeof h);
-    return h;
+    return brqtest::SlotIn(a, t.stride, i, offset);
 }
 
 // LabVIEW's release of an array of `t`.

@@ -505,8 +505,6 @@ struct HostList : hostsim::HostList {
     Element& at(std::size_t i) { return array.as<Element>(i); }
 };
 
-std::string TextOf(HostString h) { return brqtest::TextIn(h); }
-
 template <typename Entries>
 uint32_t Fill(HostArray hArray, uint32_t count, const Entries& entries, HostGuard& guard) {
     return FillHostArray<Element>(guard, count, entries, hArray,
@@ -721,7 +719,7 @@ TEST_F(HostRules, ArraysSizeThemselves) {
                     const bool fresh = i >= static_cast<std::size_t>(std::max(c.dimSize, 0));
                     EXPECT_EQ(host.at(i).other, fresh ? 0u : kHostFill) << "element " << i << ": a new one is zeroed";
                     if (c.refuse == 0 || c.reported.find("hList:") == 0) {
-                        EXPECT_EQ(TextOf(host.at(i).text), listed.entries[i].text) << "element " << i;
+                        EXPECT_EQ(brqtest::TextIn(host.at(i).text), listed.entries[i].text) << "element " << i;
                     }
                 }
                 for (std::size_t i = c.held;

@@ -11,6 +11,7 @@
 #include "host_sim/host_memory.h"
 #include "host_sim/type_descriptor.h"
 #include "support/device_samples.h"
+#include "support/device_slots.h"
 #include "support/export_table.h"
 #include "typedef/type_layouts.h"
 #include "vantoro_sim/control.h"
@@ -86,11 +87,7 @@ std::string TextOf(HostString h) {
     return std::string(reinterpret_cast<const char*>(*h) + 4, std::min<std::size_t>(length, size < 4 ? 0 : size - 4));
 }
 
-HostString SlotAt(TestArray& a, std::size_t i, std::size_t offset) {
-    HostString h;
-    std::memcpy(&h, a.element(i) + offset, sizeof h);
-    return h;
-}
+HostString SlotAt(TestArray& a, std::size_t i, std::size_t offset) { return SlotIn(a.handle(), a.stride(), i, offset); }
 
 // The array holds exactly `n` elements in a block of exactly that many.
 bool HoldsExactly(const TestArray& a, int32_t n) {
@@ -115,20 +112,6 @@ std::string Made(const Scene& s, int64_t expected) {
 constexpr uint32_t kEnumGroup = 0x01;
 
 // The String slots of each type definition of the device array.
-template <std::size_t kFirst, std::size_t kCount>
-constexpr std::array<std::size_t, kCount> Strings() {
-    std::array<std::size_t, kCount> at{};
-    for (std::size_t i = 0; i < kCount; ++i) {
-        at[i] = kFirst + i * kSlotWidth;
-    }
-    return at;
-}
-constexpr auto kClassicStrings = Strings<offsetof(HostDeviceClusterGigE, chManfacName), 8>();
-constexpr auto kNewGigEStrings = Strings<offsetof(HostDeviceClusterNewGigE, chManfacName), 6>();
-constexpr auto kNewType4Strings = Strings<offsetof(HostDeviceClusterNewType4, chType4Text), 8>();
-static_assert(kClassicStrings[7] == offsetof(HostDeviceClusterType4, chType4Text[7]));
-static_assert(kNewGigEStrings[5] == offsetof(HostDeviceClusterNewGigE, chUserDefinedName));
-static_assert(kNewType4Strings[7] == offsetof(HostDeviceClusterNewType4, chType4Text[7]));
 
 // How far apart the elements of an array read as `reading` lie.
 std::size_t StrideOf(Scene::DeviceReading reading) {
@@ -670,7 +653,7 @@ int64_t Scene::HandlesMadeSinceReset() const { return hostsim::LiveHandleBalance
 namespace {
 
 // Before a call, the scene's own strings lie in every slot from 48 on.
-constexpr auto kSceneDeviceStrings = Strings<kFirstSlot, kSlotsPerElement>();
+constexpr auto kSceneDeviceStrings = SlotRun<kFirstSlot, kSlotsPerElement>();
 
 void ReleaseString(HostString& slot, std::vector<HostString>& released) {
     if (slot != nullptr && std::find(released.begin(), released.end(), slot) == released.end()) {
@@ -704,7 +687,7 @@ void Scene::Release() {
     }
     if (genTLDeviceArray != nullptr) {
         hostsim::ReleaseAsLabVIEW(genTLDeviceArray->handle(), sizeof(HostGenTLDeviceCluster),
-                                  Strings<offsetof(HostGenTLDeviceCluster, chDeviceText), 9>());
+                                  SlotRun<offsetof(HostGenTLDeviceCluster, chDeviceText), 9>());
         genTLDeviceArray.reset();
     }
     if (resultArray != nullptr) {
