@@ -207,10 +207,11 @@ foreach(row "enum|enum_new enumerations 0|3|found" "enum,--classic|enum_classic 
         message(SEND_ERROR "brq --capacity 0 ${args} does not show the count with an empty array:\n${r_OUT}")
     endif()
 endforeach()
-# The library itself sees the handle and its block of 8 bytes, not a null handle.
+# The library itself sees the handle and its block of a dimSize (and on a
+# 64-bit host its padding), not a null handle.
 brq_run(r --json --trace --capacity 0 enum --mask 0x1)
 brq_json(trace "${r_OUT}" enum_new calls 0 trace)
-if(NOT trace MATCHES "hDeviceList block 8 B, dimSize 0 x [0-9]+ B\\) -> 0x00000000 success; count 3, filled 0")
+if(NOT trace MATCHES "hDeviceList block ${BRQ_EMPTY_ARRAY_BLOCK} B, dimSize 0 x [0-9]+ B\\) -> 0x00000000 success; count 3, filled 0")
     message(SEND_ERROR "brq --capacity 0: the library's trace shows no empty array: '${trace}'")
 endif()
 

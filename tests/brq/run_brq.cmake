@@ -1,10 +1,22 @@
 # Runs brq as a user would (under Wine for the Windows build) from a
 # scratch folder. Expects BRQ (the executable), EMULATOR (empty for a
-# native build) and WORK (a scratch folder, made empty here once).
+# native build), WORK (a scratch folder, made empty here once) and BRQ_ABI
+# (x64 or x86, the host layout the library was built for).
 if(NOT DEFINED BRQ_WORK_READY)
     file(REMOVE_RECURSE "${WORK}")
     file(MAKE_DIRECTORY "${WORK}")
     set(BRQ_WORK_READY ON)
+endif()
+
+# The bytes of a host array block of no elements, as the library's trace
+# shows it: the dimSize alone in 32-bit LabVIEW; on a 64-bit host the four
+# bytes that align the elements to 8 as well.
+if(BRQ_ABI STREQUAL "x64")
+    set(BRQ_EMPTY_ARRAY_BLOCK 8)
+elseif(BRQ_ABI STREQUAL "x86")
+    set(BRQ_EMPTY_ARRAY_BLOCK 4)
+else()
+    message(FATAL_ERROR "BRQ_ABI is '${BRQ_ABI}', not x64 or x86")
 endif()
 
 # brq_run(<prefix> ARGS...): sets <prefix>_OUT, <prefix>_ERR and <prefix>_RC.

@@ -125,7 +125,9 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     SetText(answers[0].strDeviceAddress, "10.0.0.1");
     SetText(answers[1].strDeviceAddress, "10.0.0.2");
 
-    HostList devices(1, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
+    // A New enumeration of GigE devices takes the New GigE cluster, wider
+    // than the classic one in 32-bit LabVIEW.
+    HostList devices(1, BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, 56, 6, 32, kZeroed);
     HostList shortTexts(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 4, kZeroed);
     HostList lying(2, BRQ_DEVICE_CLUSTER_STRIDE, 56, 6, 32, kZeroed);
     lying.array.ClaimDimSize(3);
@@ -154,7 +156,6 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
     uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
     uint32_t packed[2] = {};
     void* handle = nullptr;
-    const std::string deviceSize = std::to_string(8 + BRQ_DEVICE_CLUSTER_STRIDE);
 
     const Row rows[] = {
         {"enumeration, failing, more devices than elements",
@@ -162,29 +163,32 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
              vsim::Push(ListReply(0x80000007u, 2, {&gige, &gige}));
              BRQ_EnumDevicesNew(0x1, &count, devices.array.handle());
          },
-         "Brisquel trace: BRQ_EnumDevicesNew(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block " + deviceSize +
-             " B, dimSize 1 x 136 B) -> 0x80000007 failure; count 2, filled 1, did not fit 0",
+         std::string("Brisquel trace: BRQ_EnumDevicesNew(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block ") +
+             BRQ_ABI("144 B, dimSize 1 x 136 B", "116 B, dimSize 1 x 112 B") +
+             ") -> 0x80000007 failure; count 2, filled 1, did not fit 0",
          ""},
         {"enumeration, texts that did not fit",
          [&] {
              vsim::Push(ListReply(0, 1, {&gige}));
              BRQ_EnumDevices(0x1, &count, shortTexts.array.handle());
          },
-         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block " +
-             std::to_string(8 + 2 * BRQ_DEVICE_CLUSTER_STRIDE) +
-             " B, dimSize 2 x 136 B) -> 0x00000000 success; count 1, filled 1, did not fit 6",
+         std::string("Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block ") +
+             BRQ_ABI("280 B, dimSize 2 x 136 B", "212 B, dimSize 2 x 104 B") +
+             ") -> 0x00000000 success; count 1, filled 1, did not fit 6",
          ""},
         {"enumeration, an array of another type definition",
          [&] {
              vsim::Push(ListReply(0, 3, {&gige, &gige, &gige}));
              BRQ_EnumDevicesEx(0x1, &count, lying.array.handle(), nullptr);
          },
-         "Brisquel trace: BRQ_EnumDevicesEx(nTLayerMask 0x1, pEnumParam null, pnDeviceNum set, hDeviceList block " +
-             std::to_string(8 + 2 * BRQ_DEVICE_CLUSTER_STRIDE) +
-             " B, dimSize 3 x 136 B) -> 0x00000000 success; count 3, filled 0, did not fit 0, guard changed 1",
-         "Brisquel host guard: BRQ_EnumDevicesEx hDeviceList: dimSize 3 needs a block of 416 bytes for 136-byte "
-         "HostDeviceCluster elements, the block holds 280: the array is not of HostDeviceCluster (check the type "
-         "definition); no element written\n"},
+         std::string("Brisquel trace: BRQ_EnumDevicesEx(nTLayerMask 0x1, pEnumParam null, pnDeviceNum set, "
+                     "hDeviceList block ") +
+             BRQ_ABI("280 B, dimSize 3 x 136 B", "212 B, dimSize 3 x 104 B") +
+             ") -> 0x00000000 success; count 3, filled 0, did not fit 0, guard changed 1",
+         std::string("Brisquel host guard: BRQ_EnumDevicesEx hDeviceList: dimSize 3 needs a block of ") +
+             BRQ_ABI("416 bytes for 136-byte HostDeviceCluster elements, the block holds 280",
+                     "316 bytes for 104-byte HostDeviceCluster elements, the block holds 212") +
+             ": the array is not of HostDeviceCluster (check the type definition); no element written\n"},
         {"enumeration, empty array",
          [&] {
              vsim::Push(ListReply(0, 1, {&gige}));
@@ -230,8 +234,10 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
              vsim::Push(ListReply(0, 1, {&itf}));
              BRQ_EnumInterfacesByGenTL(&count, interfaces.array.handle(), "producer.cti");
          },
-         R"(Brisquel trace: BRQ_EnumInterfacesByGenTL(strGenTLPath "producer.cti", pnInterfaceNum set, )"
-         "hInterfaceList block 136 B, dimSize 2 x 64 B) -> 0x00000000 success; count 1, filled 1, did not fit 0",
+         std::string(R"(Brisquel trace: BRQ_EnumInterfacesByGenTL(strGenTLPath "producer.cti", pnInterfaceNum set, )"
+                     "hInterfaceList block ") +
+             BRQ_ABI("136 B, dimSize 2 x 64 B", "108 B, dimSize 2 x 52 B") +
+             ") -> 0x00000000 success; count 1, filled 1, did not fit 0",
          ""},
         {"GenTL devices",
          [&] {
@@ -258,8 +264,10 @@ TEST(CallTrace, OneLinePerCallInTheUsersTerms) {
              vsim::Push(reply);
              BRQ_GIGE_IssueActionCommand(nullptr, &command, &count, results.array.handle());
          },
-         "Brisquel trace: BRQ_GIGE_IssueActionCommand(pCmdData null, pActionCmd 0x11 0x0 0x0 0x0 0x0 0x0, pnResultNum "
-         "set, hResultList block 72 B, dimSize 2 x 32 B) -> 0x00000000 success; count 2, filled 2, did not fit 0",
+         std::string("Brisquel trace: BRQ_GIGE_IssueActionCommand(pCmdData null, pActionCmd 0x11 0x0 0x0 0x0 0x0 0x0, "
+                     "pnResultNum set, hResultList block ") +
+             BRQ_ABI("72 B, dimSize 2 x 32 B", "60 B, dimSize 2 x 28 B") +
+             ") -> 0x00000000 success; count 2, filled 2, did not fit 0",
          ""},
         {"string value that did not fit",
          [&] {
@@ -464,8 +472,8 @@ TEST(CallTrace, NumbersAndBytesAsTheyAre) {
         std::string line;
     } rows[] = {
         {"negative dimSize", [&] { BRQ_EnumDevices(0x1, &count, negativeCount.array.handle()); },
-         "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block " +
-             std::to_string(8 + BRQ_DEVICE_CLUSTER_STRIDE) + " B, dimSize -3 x 136 B) -> "},
+         std::string("Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block ") +
+             BRQ_ABI("144 B, dimSize -3 x 136 B", "108 B, dimSize -3 x 104 B") + ") -> "},
         {"negative size answer", [&] { BRQ_EnumDevices(0x1, &count, negativeSize.array.handle()); },
          "Brisquel trace: BRQ_EnumDevices(nTLayerMask 0x1, pnDeviceNum set, hDeviceList block -16 B, count unread) "
          "-> "},

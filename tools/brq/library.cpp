@@ -56,7 +56,10 @@ std::string SystemMessage(DWORD code, const std::string& file) {
 
 // A module's imports as its import directory lists them: each library's
 // name and the names of the functions taken from it. `module` is mapped as
-// an image, so every address in the directory is relative to its base.
+// an image, so every address in the directory is relative to its base. The
+// headers and the name thunks are the process's own kind, PE32 in brq for
+// 32-bit LabVIEW and PE32+ in the 64-bit one: the loader maps no module of
+// the other kind into it.
 struct Import {
     std::string library;
     std::vector<std::string> functions;
@@ -65,9 +68,12 @@ struct Import {
 std::vector<Import> ImportsOf(HMODULE module) {
     const auto* base = reinterpret_cast<const uint8_t*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     std::vector<Import> imports;
+    if (nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC) {
+        return imports;
+    }
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (directory.VirtualAddress == 0) {
         return imports;
     }
@@ -76,8 +82,8 @@ std::vector<Import> ImportsOf(HMODULE module) {
         Import& import = imports.emplace_back();
         import.library = reinterpret_cast<const char*>(base + d->Name);
         const DWORD names = d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk;
-        for (const auto* t = reinterpret_cast<const IMAGE_THUNK_DATA64*>(base + names); t->u1.AddressOfData != 0; ++t) {
-            if (!IMAGE_SNAP_BY_ORDINAL64(t->u1.Ordinal)) {
+        for (const auto* t = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + names); t->u1.AddressOfData != 0; ++t) {
+            if (!IMAGE_SNAP_BY_ORDINAL(t->u1.Ordinal)) {
                 const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + t->u1.AddressOfData);
                 import.functions.emplace_back(reinterpret_cast<const char*>(byName->Name));
             }
