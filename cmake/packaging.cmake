@@ -6,20 +6,29 @@
 #
 #   Windows: Brisquel-<version>-win64.zip            (everything in one folder)
 #            Brisquel-<version>-win32.zip            (the x86 build, for 32-bit LabVIEW)
+#            each with the DLL a second time as Brisquel64.dll or
+#            Brisquel32.dll, the names LabVIEW's library-name wildcard
+#            (Brisquel*.dll) is described as loading
 #   Linux:   Brisquel-<version>-linux-x86_64.tar.gz  (bin/, lib/, include/, docs/)
 if(WIN32)
     # The import library is for MinGW linkers only; LabVIEW binds by name.
     install(TARGETS Brisquel brq brq-presized RUNTIME DESTINATION . ARCHIVE DESTINATION lib COMPONENT mingw EXCLUDE_FROM_ALL)
     if(BRISQUEL_ABI STREQUAL "x86")
         set(BRISQUEL_PACKAGE_SYSTEM win32)
+        set(BRISQUEL_BITS 32)
     else()
         set(BRISQUEL_PACKAGE_SYSTEM win64)
+        set(BRISQUEL_BITS 64)
     endif()
+    # A copy of the DLL as installed (and stripped), not of the build's.
+    install(CODE "file(COPY_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Brisquel.dll\"
+                             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Brisquel${BRISQUEL_BITS}.dll\")")
     set(CPACK_GENERATOR ZIP)
 else()
     install(TARGETS Brisquel LIBRARY DESTINATION lib NAMELINK_COMPONENT Unspecified)
     install(TARGETS brq brq-presized RUNTIME DESTINATION bin)
     set(BRISQUEL_PACKAGE_SYSTEM linux-x86_64)
+    set(BRISQUEL_BITS 64)
     set(CPACK_GENERATOR TGZ)
 endif()
 install(FILES include/brisquel.h DESTINATION include)

@@ -20,7 +20,12 @@ endif()
 set(top "Brisquel-${VERSION}-${SYSTEM}")
 if(SYSTEM MATCHES "^win")
     set(archive "${package_dir}/${top}.zip")
-    set(want Brisquel.dll brq.exe brq-presized.exe include/brisquel.h docs/labview.md README.md LICENSE)
+    set(bits 64)
+    if(ABI STREQUAL "x86")
+        set(bits 32)
+    endif()
+    set(want Brisquel.dll Brisquel${bits}.dll brq.exe brq-presized.exe include/brisquel.h docs/labview.md README.md
+        LICENSE)
 else()
     set(archive "${package_dir}/${top}.tar.gz")
     set(want bin/brq bin/brq-presized lib/libBrisquel.so lib/libBrisquel.so.${VERSION} include/brisquel.h docs/labview.md
@@ -73,8 +78,14 @@ if(unnamed)
     message(FATAL_ERROR "the package's README.md does not name: ${unnamed}")
 endif()
 
-# The same checks as for the built library, on the packaged one.
+# The same checks as for the built library, on the packaged one; the
+# wildcard's name is the same file.
 if(SYSTEM MATCHES "^win")
+    file(SHA256 "${root}/Brisquel.dll" dll_hash)
+    file(SHA256 "${root}/Brisquel${bits}.dll" named_hash)
+    if(NOT dll_hash STREQUAL named_hash)
+        message(FATAL_ERROR "Brisquel${bits}.dll is not the package's Brisquel.dll")
+    endif()
     set(LIBRARY "${root}/Brisquel.dll")
     include(${CMAKE_CURRENT_LIST_DIR}/check_dll.cmake)
     set(brq "${root}/brq.exe")
