@@ -26,6 +26,7 @@
 
 #include "brisquel.h"
 #include "image/rgb_pack.h"
+#include "frame_sizes.h"
 #include "median_reporter.h"
 
 namespace {
@@ -39,14 +40,8 @@ using brisquel::image::StoreMode;
 constexpr int kRepetitions = 15;
 constexpr double kMinTimeSeconds = 0.1;
 
-struct FrameSize {
-    uint32_t width;
-    uint32_t height;
-    std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
-    uint64_t Pixels() const { return uint64_t{width} * height; }
-};
-
-const FrameSize kSizes[] = {{640, 480}, {1920, 1080}, {4096, 3000}};
+using brqbench::FrameSize;
+constexpr const auto& kSizes = brqbench::kFrameSizes;
 
 struct FreeDeleter {
     void operator()(uint8_t* p) const { std::free(p); }

@@ -31,6 +31,7 @@
 #  include <dlfcn.h>
 #endif
 
+#include "frame_sizes.h"
 #include "image/rgb_pack.h"
 
 namespace {
@@ -44,13 +45,8 @@ using brisquel::image::StoreMode;
 constexpr int kRepetitions = 21;
 constexpr double kSampleSeconds = 0.01;
 
-struct FrameSize {
-    std::uint32_t width;
-    std::uint32_t height;
-    std::uint64_t Pixels() const { return std::uint64_t{width} * height; }
-};
-
-constexpr FrameSize kSizes[] = {{640, 480}, {1920, 1080}, {4096, 3000}};
+using brqbench::FrameSize;
+constexpr const auto& kSizes = brqbench::kFrameSizes;
 
 using ExportFunction = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t*);
 
