@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "device/device_elements.h"
+
 namespace brisquel::device {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gentl/gentl_elements.h"
+
 namespace brisquel::gentl {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gige/action_elements.h"
+
 namespace brisquel::gige {
 namespace {
 
