@@ -7,11 +7,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/run_brq.cmake)
 
 # A user's own switches must not decide what these runs show; the Linux
 # cases below set them on purpose. brq's temporary file goes to a folder
-# of the test's, so that what is left behind can be seen.
+# of the test's, so that what is left behind can be seen: on Linux by
+# TMPDIR; under Wine by TMP (below), since Wine finds its running server
+# by TMPDIR, and another would start one server per run.
 unset(ENV{BRISQUEL_TRACE})
 unset(ENV{BRISQUEL_TRACE_FILE})
 file(MAKE_DIRECTORY "${WORK}/tmp")
-set(ENV{TMPDIR} "${WORK}/tmp")
+if(NOT WINDOWS)
+    set(ENV{TMPDIR} "${WORK}/tmp")
+endif()
 
 # Each array goes in empty: the line says what the memory manager was asked.
 set(line_end "-> 0x00000000 success; count [0-9]+, filled [0-9]+, did not fit 0, grown 1, made [0-9]+; thread [0-9]+, [0-9]+ us")
