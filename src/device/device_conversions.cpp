@@ -162,7 +162,8 @@ void WriteIntoElement(const DeviceInfo& record, HostDeviceCluster& element, Host
     }
 }
 
-void WriteIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element, HostGuard& guard) {
+[[gnu::always_inline]] inline void WriteIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element,
+                                                HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
