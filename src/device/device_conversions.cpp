@@ -163,7 +163,7 @@ void WriteIntoElement(const DeviceInfo& record, HostDeviceCluster& element, Host
 }
 
 [[gnu::always_inline]] inline void WriteIntoElement(const DeviceInfo& record, HostDeviceClusterNew& element,
-                                                HostGuard& guard) {
+                                                    HostGuard& guard) {
     CopyHeader(record.stHeader, element.stHeader);
     switch (record.stHeader.nTLayerType) {
     case vantoro::kTransportGigE: {
