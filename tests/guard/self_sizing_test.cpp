@@ -13,7 +13,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -34,19 +33,12 @@ using vantoro::DeviceInfo;
 
 std::string TextOf(HostString h) { return h == nullptr || *h == nullptr ? "<null>" : brqtest::TextIn(h); }
 
+using brqtest::kClassic;
 using brqtest::kClassicStrings;
+using brqtest::kNewGigE;
 using brqtest::kNewGigEStrings;
-using brqtest::kNewType4Strings;
-
-// LabVIEW's type definitions: how far apart their elements lie in an
-// array, and where they keep their strings.
-struct TypeDefinition {
-    std::size_t stride;
-    std::span<const std::size_t> strings;
-};
-constexpr TypeDefinition kNewGigE{BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, kNewGigEStrings};
-constexpr TypeDefinition kNewType4{BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE, kNewType4Strings};
-constexpr TypeDefinition kClassic{BRQ_DEVICE_CLUSTER_STRIDE, kClassicStrings};
+using brqtest::kNewType4;
+using brqtest::TypeDefinition;
 
 // The handle in element i's slot at `offset`, in an array of `t`.
 HostString SlotAt(HostArray a, const TypeDefinition& t, std::size_t i, std::size_t offset) {

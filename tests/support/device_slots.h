@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "brisquel.h"
 #include "host_sim/host_memory.h"
@@ -32,6 +33,16 @@ inline constexpr auto kNewType4Strings = SlotRun<offsetof(HostDeviceClusterNewTy
 static_assert(kClassicStrings[0] == offsetof(HostDeviceClusterGigE, chManfacName));
 static_assert(kClassicStrings[7] == offsetof(HostDeviceClusterGigE, hUnused112));
 static_assert(kNewGigEStrings[5] == offsetof(HostDeviceClusterNewGigE, chUserDefinedName));
+
+// LabVIEW's device type definitions: how far apart their elements lie in
+// an array, and where they keep their strings.
+struct TypeDefinition {
+    std::size_t stride;
+    std::span<const std::size_t> strings;
+};
+inline constexpr TypeDefinition kClassic{BRQ_DEVICE_CLUSTER_STRIDE, kClassicStrings};
+inline constexpr TypeDefinition kNewGigE{BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE, kNewGigEStrings};
+inline constexpr TypeDefinition kNewType4{BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE, kNewType4Strings};
 
 // The handle in element i's slot at `offset`, in an array whose elements
 // lie `stride` bytes apart.

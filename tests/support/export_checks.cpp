@@ -111,31 +111,21 @@ std::string Made(const Scene& s, int64_t expected) {
 
 constexpr uint32_t kEnumGroup = 0x01;
 
-// The String slots of each type definition of the device array.
-
-// How far apart the elements of an array read as `reading` lie.
-std::size_t StrideOf(Scene::DeviceReading reading) {
+// The type definition an array read as `reading` is of; a device array
+// no call has read yet is of the classic one.
+const TypeDefinition& DefinitionOf(Scene::DeviceReading reading) {
     switch (reading) {
     case Scene::DeviceReading::NewGigE:
-        return BRQ_DEVICE_CLUSTER_NEW_GIGE_STRIDE;
+        return kNewGigE;
     case Scene::DeviceReading::NewType4:
-        return BRQ_DEVICE_CLUSTER_NEW_TYPE4_STRIDE;
+        return kNewType4;
     default:
-        return BRQ_DEVICE_CLUSTER_STRIDE;
+        return kClassic;
     }
 }
 
 std::span<const std::size_t> StringsOf(Scene::DeviceReading reading) {
-    switch (reading) {
-    case Scene::DeviceReading::Classic:
-        return kClassicStrings;
-    case Scene::DeviceReading::NewGigE:
-        return kNewGigEStrings;
-    case Scene::DeviceReading::NewType4:
-        return kNewType4Strings;
-    default:
-        return {};
-    }
+    return reading == Scene::DeviceReading::Untouched ? std::span<const std::size_t>{} : DefinitionOf(reading).strings;
 }
 
 bool IsStringOf(Scene::DeviceReading reading, std::size_t at) {
@@ -171,8 +161,8 @@ template <Scene::DeviceReading kReading>
 void ArrangeEnumeration(Scene& s) {
     s.Reset();
     s.deviceReading = kReading;
-    if (StrideOf(kReading) != s.array->stride()) {
-        s.MakeDeviceArray(StrideOf(kReading));
+    if (DefinitionOf(kReading).stride != s.array->stride()) {
+        s.MakeDeviceArray(DefinitionOf(kReading).stride);
     }
     if (gResizingHost) {
         // An array of the VI's own type definition: the slots where it keeps
@@ -744,7 +734,7 @@ void Scene::MakeDeviceArray(std::size_t stride) {
 void Scene::Reset() {
     Release();
     deviceReading = DeviceReading::Untouched;
-    MakeDeviceArray(BRQ_DEVICE_CLUSTER_STRIDE);
+    MakeDeviceArray(kClassic.stride);
     count = -1;
 
     clusterStrings.clear();
