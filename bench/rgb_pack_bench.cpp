@@ -26,7 +26,7 @@
 
 #include "brisquel.h"
 #include "image/rgb_pack.h"
-#include "frame_sizes.h"
+#include "packing_common.h"
 #include "median_reporter.h"
 
 namespace {
@@ -220,10 +220,7 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
     }
 
-    std::printf("SIMD level used by the export: %s\n", brisquel::image::BestSimdLevel() == SimdLevel::kAvx2 ? "AVX2"
-                                                       : brisquel::image::BestSimdLevel() == SimdLevel::kSsse3
-                                                           ? "SSSE3"
-                                                           : "plain");
+    std::printf("SIMD level used by the export: %s\n", brqbench::LevelName(brisquel::image::BestSimdLevel()));
     brqbench::MedianCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintSummary(reporter);

@@ -31,7 +31,7 @@
 #  include <dlfcn.h>
 #endif
 
-#include "frame_sizes.h"
+#include "packing_common.h"
 #include "image/rgb_pack.h"
 
 namespace {
@@ -46,6 +46,7 @@ constexpr int kRepetitions = 21;
 constexpr double kSampleSeconds = 0.01;
 
 using brqbench::FrameSize;
+using brqbench::LevelName;
 constexpr const auto& kSizes = brqbench::kFrameSizes;
 
 using ExportFunction = std::int32_t (*)(const std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t*);
@@ -140,18 +141,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-const char* LevelName(SimdLevel level) {
-    switch (level) {
-    case SimdLevel::kAvx2:
-        return "AVX2";
-    case SimdLevel::kSsse3:
-        return "SSSE3";
-    case SimdLevel::kPlain:
-        break;
-    }
-    return "plain";
 }
 
 }  // namespace
